@@ -1,0 +1,115 @@
+#pragma once
+
+#include <QFont>
+#include <QImage>
+#include <QWidget>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+// Colours as 0xRRGGBB.
+using TColor = uint32_t;
+
+constexpr TColor rgb(int r, int g, int b)
+{
+    return (static_cast<TColor>(r) << 16) | (static_cast<TColor>(g) << 8) | static_cast<TColor>(b);
+}
+
+constexpr TColor clBlack = rgb(0, 0, 0);
+constexpr TColor clWhite = rgb(255, 255, 255);
+constexpr TColor clSilver = rgb(192, 192, 192);
+constexpr TColor clNavy = rgb(0, 0, 128);
+constexpr TColor clBlue = rgb(0, 0, 255);
+constexpr TColor clAqua = rgb(0, 255, 255);
+constexpr TColor clRed = rgb(255, 0, 0);
+constexpr TColor clMaroon = rgb(128, 0, 0);
+constexpr TColor clYellow = rgb(255, 255, 0);
+constexpr TColor clFuchsia = rgb(255, 0, 255);
+
+// The face every game font asks for; Qt substitutes an installed Japanese face.
+extern const QString gothicFace;
+extern const QString minchoFace;
+
+// (left, top, right, bottom); right and bottom are exclusive.
+struct Rect {
+    int left;
+    int top;
+    int right;
+    int bottom;
+};
+
+// A picture loaded from a file.
+class Picture {
+public:
+    // The format comes from the extension; on failure the old picture stays
+    // and a GameError is thrown.
+    void loadFromFile(const std::string &path);
+    const QImage &image() const { return image_; }
+
+private:
+    QImage image_;
+};
+
+// A drawing surface whose pen, brush and font last from one drawing to the next.
+class Canvas {
+public:
+    Canvas(int width, int height);
+
+    void setPenColor(TColor c) { penColor_ = c; }
+    void setBrushColor(TColor c) { brushColor_ = c; }
+    void setFontColor(TColor c) { fontColor_ = c; }
+    // Points, turned into pixels at 96 dots per inch.
+    void setFontSize(int points);
+    void setFontStyle(bool bold, bool italic);
+
+    TColor penColor() const { return penColor_; }
+    TColor brushColor() const { return brushColor_; }
+    TColor fontColor() const { return fontColor_; }
+    int fontSize() const { return fontSize_; }
+    const QFont &font() const { return font_; }
+
+    // Outline one pixel wide in the pen colour, inside in the brush colour.
+    void rectangle(int left, int top, int right, int bottom);
+    // (x, y) is the top-left of the text's cell, which is filled with the brush.
+    void textOut(int x, int y, const std::string &cp932);
+    int textWidth(const std::string &cp932) const;
+    // Source pixels replace the destination, each axis scaled by repeating pixels.
+    void copyRect(const Rect &dest, const QImage &source, const Rect &src);
+
+    const QImage &image() const { return image_; }
+    // Called after every drawing.
+    void setChangeHandler(std::function<void()> handler) { changed_ = std::move(handler); }
+
+private:
+    void fill(int left, int top, int right, int bottom, TColor c);
+    void touched();
+
+    QImage image_;
+    TColor penColor_ = clBlack;
+    TColor brushColor_ = clWhite;
+    TColor fontColor_ = clBlack;
+    int fontSize_ = 9;
+    QFont font_;
+    std::function<void()> changed_;
+};
+
+// An image control: the play-field shows its canvas; the picture holder keeps
+// a picture and is never seen.
+class Image : public QWidget {
+public:
+    explicit Image(QWidget *parent);
+
+    // Made at the control's size on first use.
+    Canvas &canvas();
+    bool hasCanvas() const { return canvas_ != nullptr; }
+    Picture &picture() { return picture_; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    std::unique_ptr<Canvas> canvas_;
+    bool drawn_ = false;
+    Picture picture_;
+};

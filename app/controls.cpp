@@ -1,0 +1,219 @@
+#include "app/controls.h"
+
+#include "app/error_report.h"
+#include "app/text.h"
+#include "game/game_error.h"
+
+#include <QKeyEvent>
+#include <limits>
+
+void setControlVisible(QWidget *control, bool visible)
+{
+    if (visible) {
+        control->show();
+        return;
+    }
+    const bool hadFocus = control->hasFocus();
+    control->hide();
+    if (hadFocus) {
+        if (QWidget *focused = control->window()->focusWidget())
+            focused->clearFocus();
+    }
+}
+
+void focusControl(QWidget *control)
+{
+    if (!control->isVisibleTo(control->window()))
+        throw GameError(toCp932(QStringLiteral("非表示のコントロールにはフォーカスを設定できません")));
+    control->setFocus(Qt::OtherFocusReason);
+}
+
+static QString labelText(const std::string &cp932)
+{
+    QString text = toUnicode(cp932);
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return text;
+}
+
+Label::Label(QWidget *parent, Sizing sizing) : QLabel(parent), sizing_(sizing)
+{
+    setTextFormat(Qt::PlainText);
+    setFocusPolicy(Qt::NoFocus);
+}
+
+void Label::setCaption(const std::string &cp932)
+{
+    if (cp932 == caption_)
+        return;
+    caption_ = cp932;
+    setText(labelText(cp932));
+    fitToCaption();
+}
+
+void Label::anchorRight(int right, int top)
+{
+    rightEdge_ = right;
+    move(right - width(), top);
+}
+
+void Label::fitToCaption()
+{
+    if (sizing_ == Sizing::Fixed)
+        return;
+    adjustSize();
+    if (sizing_ == Sizing::GrowLeft)
+        move(rightEdge_ - width(), y());
+}
+
+void Label::setFontColor(TColor c)
+{
+    if (c == fontColor_)
+        return;
+    fontColor_ = c;
+    QPalette p = palette();
+    p.setColor(QPalette::WindowText, QColor::fromRgb(0xff000000u | c));
+    setPalette(p);
+}
+
+uint16_t virtualKeyOf(const QKeyEvent *event)
+{
+    const int key = event->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter)
+        return VK_RETURN;
+    if ((key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9)
+        || key == Qt::Key_Space)
+        return static_cast<uint16_t>(key);
+    switch (key) {
+    case Qt::Key_Backspace: return 8;
+    case Qt::Key_Shift: return 16;
+    case Qt::Key_Control: return 17;
+    case Qt::Key_Alt: return 18;
+    case Qt::Key_Escape: return 27;
+    case Qt::Key_Left: return 37;
+    case Qt::Key_Up: return 38;
+    case Qt::Key_Right: return 39;
+    case Qt::Key_Down: return 40;
+    case Qt::Key_Delete: return 46;
+    default: return 0;
+    }
+}
+
+Edit::Edit(QWidget *parent) : QLineEdit(parent)
+{
+    setMaxLength(std::numeric_limits<int>::max());
+}
+
+std::string Edit::text() const
+{
+    return toCp932(QLineEdit::text());
+}
+
+void Edit::setText(const std::string &cp932)
+{
+    const QString text = toUnicode(cp932);
+    if (text != QLineEdit::text())
+        QLineEdit::setText(text);
+}
+
+void Edit::keyPressEvent(QKeyEvent *event)
+{
+    const bool tab = event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab;
+    // A RETURN that confirms an input method's conversion is no answer.
+    const bool confirmsComposition = composing_ && virtualKeyOf(event) == VK_RETURN;
+    if (keyDown_ && !tab && !confirmsComposition) {
+        uint16_t key = virtualKeyOf(event);
+        const Qt::KeyboardModifiers shift = event->modifiers();
+        ErrorReport::runHandler([&] { keyDown_(key, shift); });
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+void Edit::inputMethodEvent(QInputMethodEvent *event)
+{
+    composing_ = !event->preeditString().isEmpty();
+    QLineEdit::inputMethodEvent(event);
+}
+
+Button::Button(QWidget *parent, const QString &caption) : QPushButton(caption, parent)
+{
+    setAutoDefault(false);
+    setDefault(false);
+}
+
+void Button::setClickHandler(std::function<void()> handler)
+{
+    connect(this, &QPushButton::clicked, this, [h = std::move(handler)] { ErrorReport::runHandler(h); });
+}
+
+void Button::setNeighbours(Button *previous, Button *next)
+{
+    previous_ = previous;
+    next_ = next;
+}
+
+void Button::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (!event->isAutoRepeat())
+            click();
+        return;
+    case Qt::Key_Left:
+    case Qt::Key_Up:
+    case Qt::Key_Right:
+    case Qt::Key_Down: {
+        const bool forward = event->key() == Qt::Key_Right || event->key() == Qt::Key_Down;
+        Button *target = forward ? next_ : previous_;
+        // Hidden buttons are passed over.
+        while (target && target != this && !target->isVisibleTo(window()))
+            target = forward ? target->next_ : target->previous_;
+        if (target && target != this)
+            target->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    default:
+        QPushButton::keyPressEvent(event);
+    }
+}
+
+Timer::Timer(QObject *parent, int interval, bool enabled)
+    : QObject(parent), interval_(interval), enabled_(enabled)
+{
+    timer_.setTimerType(Qt::PreciseTimer);
+    connect(&timer_, &QTimer::timeout, this, [this] {
+        if (handler_)
+            ErrorReport::runTimerHandler(handler_);
+    });
+}
+
+void Timer::setHandler(std::function<void()> handler)
+{
+    handler_ = std::move(handler);
+    restart();
+}
+
+void Timer::setEnabled(bool enabled)
+{
+    if (enabled == enabled_)
+        return;
+    enabled_ = enabled;
+    restart();
+}
+
+void Timer::setInterval(int ms)
+{
+    if (ms == interval_)
+        return;
+    interval_ = ms;
+    restart();
+}
+
+void Timer::restart()
+{
+    if (enabled_ && handler_ && interval_ > 0)
+        timer_.start(std::max(interval_, minimumPeriod));
+    else
+        timer_.stop();
+}

@@ -1,0 +1,111 @@
+#pragma once
+
+#include "app/canvas.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+// Shows or hides a control. A hidden control that held the focus leaves no
+// control focused: Qt would hand the focus to the next one, unseen or not.
+void setControlVisible(QWidget *control, bool visible);
+
+// Gives a shown control the keyboard focus; a hidden one raises an error.
+void focusControl(QWidget *control);
+
+// A label whose caption is code-page-932 text. A carriage return or a line
+// feed starts a new line. Equal captions and colours change nothing.
+class Label : public QLabel {
+public:
+    enum class Sizing { Fixed, GrowRight, GrowLeft };
+
+    Label(QWidget *parent, Sizing sizing);
+
+    void setCaption(const std::string &cp932);
+    // For a label that grows to the left: its right edge stays here.
+    void anchorRight(int right, int top);
+    const std::string &caption() const { return caption_; }
+    void setFontColor(TColor c);
+    TColor fontColor() const { return fontColor_; }
+
+private:
+    void fitToCaption();
+
+    Sizing sizing_;
+    std::string caption_;
+    TColor fontColor_ = clBlack;
+    int rightEdge_ = 0;
+};
+
+// Key codes of the key-down event: RETURN and the keypad's Enter are 13.
+constexpr uint16_t VK_RETURN = 13;
+uint16_t virtualKeyOf(const QKeyEvent *event);
+
+// The edit box. Its key-down handler runs before the key changes the text.
+class Edit : public QLineEdit {
+public:
+    using KeyDown = std::function<void(uint16_t &key, Qt::KeyboardModifiers shift)>;
+
+    explicit Edit(QWidget *parent);
+
+    std::string text() const;
+    void setText(const std::string &cp932);
+    void setKeyDownHandler(KeyDown handler) { keyDown_ = std::move(handler); }
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void inputMethodEvent(QInputMethodEvent *event) override;
+
+private:
+    KeyDown keyDown_;
+    bool composing_ = false;
+};
+
+// A push button: a click, or Space or RETURN while it holds the focus. The
+// arrow keys move the focus among the window's buttons in tab order, tab
+// stops or not.
+class Button : public QPushButton {
+public:
+    Button(QWidget *parent, const QString &caption);
+
+    void setClickHandler(std::function<void()> handler);
+    void setNeighbours(Button *previous, Button *next);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    Button *previous_ = nullptr;
+    Button *next_ = nullptr;
+};
+
+// A timer that runs its handler every interval. Enabling a running timer or
+// giving it the interval it has changes nothing; a new interval restarts the
+// count. A timer with no handler never ticks.
+class Timer : public QObject {
+public:
+    // The shortest period the timer really runs at, as on the classic desktop.
+    static constexpr int minimumPeriod = 10;
+
+    Timer(QObject *parent, int interval, bool enabled);
+
+    void setEnabled(bool enabled);
+    bool enabled() const { return enabled_; }
+    void setInterval(int ms);
+    int interval() const { return interval_; }
+    void setHandler(std::function<void()> handler);
+    // Whether Qt's timer runs (a timer with no handler never does).
+    bool ticking() const { return timer_.isActive(); }
+
+private:
+    void restart();
+
+    QTimer timer_;
+    std::function<void()> handler_;
+    int interval_;
+    bool enabled_;
+};

@@ -1,0 +1,132 @@
+#include "app/error_report.h"
+
+#include "app/text.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
+#include <deque>
+#include <exception>
+
+namespace ErrorReport {
+
+namespace {
+
+struct Waiting {
+    QString text;
+};
+
+QString title = QStringLiteral("打ち込み");
+BoxHook hook;
+std::deque<Waiting> queue;
+bool showing = false;
+bool drainScheduled = false;
+
+void showBox(BoxKind kind, const QString &text)
+{
+    if (hook) {
+        hook(kind, title, text);
+        return;
+    }
+    QMessageBox box(kind == BoxKind::Error ? QMessageBox::Critical : QMessageBox::NoIcon, title, text,
+                    QMessageBox::Ok);
+    box.exec();
+}
+
+// Shows the waiting reports one box at a time. Reports raised while a box is
+// open (timers keep ticking under it) join the queue behind it.
+void drain()
+{
+    drainScheduled = false;
+    if (showing)
+        return;
+    showing = true;
+    while (!queue.empty()) {
+        const QString text = queue.front().text;
+        showBox(BoxKind::Error, text);
+        queue.pop_front();
+    }
+    showing = false;
+}
+
+// A message already waiting is not queued twice: a handler that fails on every
+// tick then adds one box, not one per tick.
+void enqueue(const QString &text)
+{
+    for (const Waiting &w : queue)
+        if (w.text == text)
+            return;
+    queue.push_back({text});
+}
+
+QString messageOf(const std::exception &e)
+{
+    return toUnicode(e.what());
+}
+
+template <typename Report>
+void guarded(const std::function<void()> &handler, Report report)
+{
+    try {
+        handler();
+    } catch (const std::exception &e) {
+        report(reportText(messageOf(e)));
+    } catch (...) {
+        report(reportText(QStringLiteral("Unknown error")));
+    }
+}
+
+} // namespace
+
+void setBoxHook(BoxHook h)
+{
+    hook = std::move(h);
+}
+
+void setApplicationTitle(const QString &t)
+{
+    title = t;
+}
+
+QString applicationTitle()
+{
+    return title;
+}
+
+QString reportText(const QString &message)
+{
+    if (!message.isEmpty() && message.back() > QLatin1Char('.'))
+        return message + QLatin1Char('.');
+    return message;
+}
+
+void runHandler(const std::function<void()> &handler)
+{
+    guarded(handler, [](const QString &text) {
+        enqueue(text);
+        drain();
+    });
+}
+
+void runTimerHandler(const std::function<void()> &handler)
+{
+    guarded(handler, [](const QString &text) {
+        enqueue(text);
+        if (!showing && !drainScheduled) {
+            drainScheduled = true;
+            QTimer::singleShot(0, qApp, &drain);
+        }
+    });
+}
+
+void showMessage(const QString &text)
+{
+    showBox(BoxKind::Message, text);
+}
+
+int pendingReports()
+{
+    return static_cast<int>(queue.size());
+}
+
+} // namespace ErrorReport

@@ -1,0 +1,220 @@
+#include "app/unit1.h"
+
+#include "app/error_report.h"
+#include "app/text.h"
+#include "game/game_state.h"
+#include "game/records.h"
+#include "game/texts.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
+
+TForm1 *Form1 = nullptr;
+
+static std::string exeFolderOverride;
+
+void setExeFolderForTesting(const std::string &folder)
+{
+    exeFolderOverride = folder;
+}
+
+std::string TForm1::exeFolder()
+{
+    if (!exeFolderOverride.empty())
+        return exeFolderOverride;
+    return QFile::encodeName(QCoreApplication::applicationDirPath() + QLatin1Char('/')).toStdString();
+}
+
+// The faces the form asks for are not installed here; these are their
+// nearest kin with the kana and kanji the game shows.
+static void substituteJapaneseFaces()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    QFont::insertSubstitutions(gothicFace, {QStringLiteral("IPAPGothic"), QStringLiteral("IPAGothic")});
+    QFont::insertSubstitutions(minchoFace, {QStringLiteral("IPAPMincho"), QStringLiteral("IPAMincho")});
+}
+
+static QFont gameFont(const QString &face, int pixels, bool bold, bool italic)
+{
+    QFont font(face);
+    font.setPixelSize(pixels);
+    font.setBold(bold);
+    font.setItalic(italic);
+    return font;
+}
+
+static void setTextColour(QWidget *w, QPalette::ColorRole role, TColor c)
+{
+    QPalette p = w->palette();
+    p.setColor(role, QColor::fromRgb(0xff000000u | c));
+    w->setPalette(p);
+}
+
+TForm1::TForm1(QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint
+                          | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+{
+    Form1 = this;
+    substituteJapaneseFaces();
+
+    setWindowTitle(QStringLiteral("打ち込み Uchikomi ― タイピングゲーム  制作：Uchikomi 開発チーム"));
+    setFixedSize(502, 502);
+    setAutoFillBackground(true);
+    setTextColour(this, QPalette::Window, clSilver);
+    setFont(gameFont(gothicFace, 12, false, false));
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->geometry();
+        move(std::max(0, (area.width() - width()) / 2), std::max(0, (area.height() - height()) / 2));
+    }
+
+    const std::string title = "Uchikomi";
+
+    // Created in the form's order, which is also the painting order.
+    Timer2 = new Timer(this, 10, true);
+    cg = new Image(this);
+    cg->setGeometry(0, 0, 500, 500);
+
+    key_l = new Label(this, Label::Sizing::Fixed);
+    key_l->setGeometry(156, 164, 193, 17);
+    key_l->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    key_l->setWordWrap(true);
+    key_l->setFont(gameFont(gothicFace, 16, true, false));
+    key_l->setFontColor(clAqua);
+    key_l->setCaption("PUSH RETURN KEY !!!!!!!");
+
+    Timer1 = new Timer(this, 10, false);
+
+    inkey_l = new Edit(this);
+    inkey_l->setGeometry(164, 316, 173, 35);
+    inkey_l->setFrame(false);
+    inkey_l->setFont(gameFont(minchoFace, 29, true, true));
+    setTextColour(inkey_l, QPalette::Base, clNavy);
+    setTextColour(inkey_l, QPalette::Text, clSilver);
+
+    Timer3 = new Timer(this, 10, true);
+    Timer4 = new Timer(this, 1000, false);
+
+    state_l = new Label(this, Label::Sizing::GrowRight);
+    state_l->move(0, 0);
+    state_l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    state_l->setFont(gameFont(gothicFace, 24, true, true));
+    state_l->setFontColor(clBlue);
+    state_l->setCaption(title);
+    state_l->hide();
+
+    bak = new Image(this);
+    bak->setGeometry(504, 92, 21, 25);
+
+    start_l = new Label(this, Label::Sizing::Fixed);
+    start_l->setGeometry(104, 204, 293, 33);
+    start_l->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    start_l->setFont(gameFont(gothicFace, 16, true, true));
+    start_l->setFontColor(clWhite);
+    start_l->setCaption("start_l");
+
+    state_l2 = new Label(this, Label::Sizing::GrowLeft);
+    state_l2->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    state_l2->setFont(gameFont(gothicFace, 24, true, true));
+    state_l2->setFontColor(clBlue);
+    state_l2->anchorRight(495, 32);
+    state_l2->setCaption(title);
+    state_l2->hide();
+
+    Label1 = new Label(this, Label::Sizing::GrowRight);
+    Label1->move(512, 180);
+    Label1->setAutoFillBackground(true);
+    setTextColour(Label1, QPalette::Window, rgb(255, 40, 255));
+    Label1->setCaption("Label1");
+
+    Button1 = new Button(this, QStringLiteral("Button1"));
+    Button1->setGeometry(504, 128, 21, 33);
+    Button1->setFocusPolicy(Qt::ClickFocus);
+
+    next_b = new Button(this, QStringLiteral("ＮＥＸＴ　ＣＧ"));
+    next_b->setGeometry(384, 460, 105, 29);
+    next_b->setFont(gameFont(gothicFace, 12, true, true));
+    next_b->setFocusPolicy(Qt::StrongFocus);
+    next_b->hide();
+
+    Button2 = new Button(this, QStringLiteral("Button2"));
+    Button2->setGeometry(512, 204, 21, 29);
+    Button2->setFocusPolicy(Qt::ClickFocus);
+
+    Button1->setNeighbours(Button2, next_b);
+    next_b->setNeighbours(Button1, Button2);
+    Button2->setNeighbours(next_b, Button1);
+
+    // The edit box and the buttons are windows of their own: always on top.
+    inkey_l->raise();
+    Button1->raise();
+    next_b->raise();
+    Button2->raise();
+    setTabOrder(inkey_l, Button1);
+    setTabOrder(Button1, next_b);
+    setTabOrder(next_b, Button2);
+    inkey_l->setFocus();
+
+    inkey_l->setKeyDownHandler([this](uint16_t &key, Qt::KeyboardModifiers shift) {
+        inkey_lKeyDown(inkey_l, key, shift);
+    });
+    next_b->setClickHandler([this] { next_bClick(next_b); });
+    Button1->setClickHandler([this] { Button1Click(Button1); });
+    Button2->setClickHandler([this] { Button2Click(Button2); });
+    Timer1->setHandler([this] { Timer1Timer(Timer1); });
+    Timer3->setHandler([this] { Timer3Timer(Timer3); });
+    Timer4->setHandler([this] { Timer4Timer(Timer4); });
+
+    ErrorReport::runHandler([this] { FormCreate(this); });
+}
+
+TForm1::~TForm1()
+{
+    if (Form1 == this)
+        Form1 = nullptr;
+}
+
+void TForm1::FormCreate(TObject *)
+{
+    randomGen.seed = millisecondsSinceUtcMidnight();
+    load_data();
+
+    Canvas &canvas = cg->canvas();
+    canvas.setBrushColor(clBlack);
+    canvas.setPenColor(clBlack);
+    canvas.rectangle(0, 0, 500, 500);
+
+    show_picture(joinPath(exeFolder(), "\\cg\\title.bmp"));
+
+    start_l->setCaption(texts::titleClearedPrefix + decimal(my.clear_lv) + "\r" + texts::titleGalleryHint);
+}
+
+void TForm1::show_picture(const std::string &path)
+{
+    bak->picture().loadFromFile(path);
+    cg->canvas().copyRect({0, 0, 500, 500}, bak->picture().image(), {0, 0, 50, 50});
+}
+
+void TForm1::Update()
+{
+    repaint();
+}
+
+void TForm1::closeEvent(QCloseEvent *event)
+{
+    TCloseAction action = TCloseAction::caHide;
+    bool closed = false;
+    ErrorReport::runHandler([&] {
+        FormClose(this, action);
+        closed = true;
+    });
+    if (closed && action != TCloseAction::caNone)
+        event->accept();
+    else
+        event->ignore();
+}

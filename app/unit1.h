@@ -1,0 +1,104 @@
+#pragma once
+
+#include "app/canvas.h"
+#include "app/controls.h"
+
+#include <QWidget>
+#include <cstdint>
+#include <string>
+
+using TObject = QObject;
+using TShiftState = Qt::KeyboardModifiers;
+enum class TCloseAction { caNone, caHide, caFree, caMinimize };
+
+// The game's one window. Its handlers hold the game's rules; they live in the
+// folder of their subsystem.
+class TForm1 : public QWidget {
+public:
+    explicit TForm1(QWidget *parent = nullptr);
+    ~TForm1() override;
+
+    Timer *Timer2;
+    Image *cg;
+    Label *key_l;
+    Timer *Timer1;
+    Edit *inkey_l;
+    Timer *Timer3;
+    Timer *Timer4;
+    Label *state_l;
+    Image *bak;
+    Label *start_l;
+    Button *Button1;
+    Button *next_b;
+    Label *state_l2;
+    Label *Label1;
+    Button *Button2;
+
+    // app/unit1.cpp
+    void FormCreate(TObject *Sender);
+    // Loads the picture into bak and shows its top-left 50x50 block magnified.
+    void show_picture(const std::string &path);
+    // Pending repaints done at once.
+    void Update();
+    // The executable's folder, with a trailing separator.
+    static std::string exeFolder();
+
+    // game/records_form.cpp
+    void FormClose(TObject *Sender, TCloseAction &Action);
+    void Button1Click(TObject *Sender);
+    void load_data();
+    void save_data();
+
+    // play/title_keys.cpp
+    void inkey_lKeyDown(TObject *Sender, uint16_t &Key, TShiftState Shift);
+    std::string pick_word();
+
+    // play/frame_tick.cpp
+    void Timer1Timer(TObject *Sender);
+
+    // play/level_clock.cpp
+    void Timer4Timer(TObject *Sender);
+    void Button2Click(TObject *Sender);
+
+    // play/status_panel.cpp
+    void Timer3Timer(TObject *Sender);
+
+    // gallery/gallery.cpp
+    void next_bClick(TObject *Sender);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    // play/title_keys.cpp
+    void startGame();
+    void redrawWord();
+    void judgeAnswer();
+
+    // play/frame_tick.cpp
+    void shakeCopy();
+    void drawCentred(const std::string &text, int dx, int y);
+    void newWordCase();
+    void missCase(int dx, int dy);
+    void coolCase(int dx, int dy);
+    void nextLevelCase(int dx, int dy);
+    void gameOverCase();
+    void clearCase(int dx, int dy);
+
+    // play/overlays.cpp
+    void drawCurrentWord();
+    void drawTypedBoxes();
+    void drawCountMeter();
+    // False when it ends the tick.
+    bool fiveSecondWarning();
+    void drawTimeBar();
+
+    // gallery/gallery.cpp
+    void openGallery();
+    void showGalleryPicture(const std::string &piece);
+};
+
+extern TForm1 *Form1;
+
+// Lets tests run the form on a folder of their own.
+void setExeFolderForTesting(const std::string &folder);

@@ -1,0 +1,184 @@
+#include "app/unit1.h"
+#include "game/game_state.h"
+
+// One frame: the shaken picture, the word and the typed boxes, the phase
+// machine with its banners, then the overlays. Durations count ticks.
+void TForm1::Timer1Timer(TObject *)
+{
+    Canvas &canvas = cg->canvas();
+    canvas.setFontStyle(true, true);
+
+    // Picked on every tick, whether a banner uses them or not.
+    const int dx = randomGen.random(30) - 15;
+    const int dy = randomGen.random(20) - 10;
+
+    shakeCopy();
+    canvas.setFontSize(20);
+    canvas.setFontColor(clAqua);
+    canvas.setBrushColor(clBlue);
+    drawCurrentWord();
+    canvas.setBrushColor(clBlue);
+    canvas.setPenColor(clAqua);
+    drawTypedBoxes();
+
+    if (phase == 1) {
+        newWordCase();
+    } else if (phase >= 70 && phase <= 77) {
+        missCase(dx, dy);
+    } else if (phase == 78) {
+        my.cool = sub32(my.cool, 1);
+        phase = 1;
+        return;
+    } else if (phase >= 100 && phase <= 108) {
+        coolCase(dx, dy);
+    } else if (phase == 109) {
+        my.score = add32(my.score, point);
+        phase = 1;
+        return;
+    } else if (phase >= 200 && phase <= 218) {
+        nextLevelCase(dx, dy);
+    } else if (phase == 219) {
+        my.score = add32(my.score, mul32(my.cool, 100));
+        my.cool = 0;
+        my.time = 40;
+        // The clock is running: this keeps its period.
+        Timer4->setEnabled(true);
+        phase = 1;
+        return;
+    } else if (phase >= 300 && phase <= 318) {
+        gameOverCase();
+    } else if (phase == 319) {
+        phase = 300;
+        return;
+    } else if (phase >= 400 && phase <= 402) {
+        clearCase(dx, dy);
+    }
+
+    if (phase >= 1)
+        phase = add32(phase, 1);
+
+    drawCountMeter();
+    if (!fiveSecondWarning())
+        return;
+    drawTimeBar();
+}
+
+// The top-left 50x50 block over the whole field, stretched 0 to 9 pixels
+// past each edge.
+void TForm1::shakeCopy()
+{
+    const int a = randomGen.random(10);
+    const int b = randomGen.random(10);
+    const int c = randomGen.random(10);
+    const int d = randomGen.random(10);
+    cg->canvas().copyRect({-c, -b, 500 + d, 500 + a}, bak->picture().image(), {0, 0, 50, 50});
+}
+
+void TForm1::drawCentred(const std::string &text, int dx, int y)
+{
+    Canvas &canvas = cg->canvas();
+    canvas.textOut((500 - canvas.textWidth(text)) / 2 + dx, y, text);
+}
+
+void TForm1::newWordCase()
+{
+    word = pick_word();
+    input_on = true;
+    shakeCopy();
+    Canvas &canvas = cg->canvas();
+    canvas.setFontSize(20);
+    canvas.setFontColor(clAqua);
+    canvas.setBrushColor(clBlue);
+    drawCentred(word, 0, 230);
+}
+
+void TForm1::missCase(int dx, int dy)
+{
+    word.clear();
+    shakeCopy();
+    inkey_l->setText("");
+    Canvas &canvas = cg->canvas();
+    canvas.setFontSize(20);
+    input_on = false;
+    canvas.setBrushColor(clRed);
+    // Black on red or red on red: every other frame or so only the box shows.
+    canvas.setFontColor(randomGen.random(2) != 0 ? clBlack : clRed);
+    drawCentred("MISS", dx, 150 + dy);
+    Update();
+}
+
+void TForm1::coolCase(int dx, int dy)
+{
+    shakeCopy();
+    inkey_l->setText("");
+    Canvas &canvas = cg->canvas();
+    canvas.setFontSize(20);
+    input_on = false;
+    canvas.setBrushColor(rgb(255, 128, 255));
+    static const TColor colours[] = {clYellow, clWhite, clFuchsia};
+    canvas.setFontColor(colours[randomGen.random(3)]);
+    drawCentred("COOL!!", dx, 150 + dy);
+    canvas.setFontSize(18);
+    canvas.setFontColor(clAqua);
+    canvas.setBrushColor(phase % 2 != 0 ? clAqua : clBlue);
+    canvas.textOut(230, 230, "+" + decimal(point));
+    Update();
+}
+
+void TForm1::nextLevelCase(int dx, int dy)
+{
+    shakeCopy();
+    inkey_l->setText("");
+    Canvas &canvas = cg->canvas();
+    canvas.setBrushColor(clWhite);
+    if (phase % 2 == 0)
+        canvas.rectangle(0, 0, 500, 500);
+    canvas.setFontSize(20 + randomGen.random(10));
+    input_on = false;
+    canvas.setBrushColor(rgb(128, 255, 255));
+    static const TColor colours[] = {clBlue, clWhite, clAqua};
+    canvas.setFontColor(colours[randomGen.random(3)]);
+    drawCentred("NEXT LEVEL!!", dx, 150 + dy);
+    canvas.setFontSize(24 + randomGen.random(5));
+    canvas.setFontColor(clAqua);
+    canvas.setBrushColor(phase % 2 != 0 ? clWhite : clBlue);
+    canvas.textOut(185, 220, "+" + decimal(mul32(my.cool, 100)));
+    Update();
+}
+
+void TForm1::gameOverCase()
+{
+    shakeCopy();
+    inkey_l->setText("");
+    Canvas &canvas = cg->canvas();
+    canvas.setBrushColor(clRed);
+    if (phase % 2 == 0)
+        canvas.rectangle(0, 0, 500, 500);
+    canvas.setBrushColor(rgb(64, 0, 0));
+    canvas.setFontSize(20 + randomGen.random(20));
+    input_on = false;
+    static const TColor colours[] = {clRed, clWhite, clMaroon};
+    canvas.setFontColor(colours[randomGen.random(3)]);
+    drawCentred("GAMEOVER!!", 0, 150);
+    Update();
+}
+
+void TForm1::clearCase(int dx, int dy)
+{
+    my.lv = 11;
+    shakeCopy();
+    inkey_l->setText("");
+    Canvas &canvas = cg->canvas();
+    canvas.setBrushColor(clYellow);
+    if (randomGen.random(2) == 0)
+        canvas.rectangle(0, 0, 500, 500);
+    canvas.setFontSize(20 + randomGen.random(10));
+    input_on = false;
+    canvas.setBrushColor(rgb(128, 255, 255));
+    static const TColor colours[] = {clBlue, clWhite, clAqua};
+    canvas.setFontColor(colours[randomGen.random(3)]);
+    drawCentred("CLEAR!!", dx, 150 + dy);
+    // The advance makes it 401; the next tick lands here again.
+    phase = 400;
+    Update();
+}

@@ -1,0 +1,119 @@
+#include "support/test_support.h"
+
+#include "app/text.h"
+#include "game/game_state.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+static void copyFolder(const QString &from, const QString &to)
+{
+    QDir().mkpath(to);
+    const QDir source(from);
+    for (const QString &name : source.entryList(QDir::Files)) {
+        if (!QFile::copy(source.filePath(name), QDir(to).filePath(name)))
+            qFatal("cannot copy %s", qPrintable(source.filePath(name)));
+    }
+}
+
+GameFolder::GameFolder()
+{
+    const QString dist = QStringLiteral(UCHIKOMI_DIST_DIR);
+    copyFolder(dist + QStringLiteral("/cg"), dir_.filePath(QStringLiteral("cg")));
+    copyFolder(dist + QStringLiteral("/dat"), dir_.filePath(QStringLiteral("dat")));
+    // Records as a fresh install has them, whatever the player's copy holds.
+    write(QStringLiteral("dat/my.dat"), QByteArray());
+}
+
+std::string GameFolder::path() const
+{
+    return QFile::encodeName(dir_.path() + QLatin1Char('/')).toStdString();
+}
+
+QString GameFolder::file(const QString &relative) const
+{
+    return dir_.filePath(relative);
+}
+
+void GameFolder::write(const QString &relative, const QByteArray &bytes) const
+{
+    QFile f(file(relative));
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(file(relative)));
+}
+
+QByteArray GameFolder::read(const QString &relative) const
+{
+    QFile f(file(relative));
+    if (!f.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return f.readAll();
+}
+
+void GameFolder::remove(const QString &relative) const
+{
+    QFile::remove(file(relative));
+}
+
+BoxRecorder::BoxRecorder()
+{
+    ErrorReport::setBoxHook([this](ErrorReport::BoxKind kind, const QString &caption, const QString &text) {
+        boxes.append({kind, caption, text});
+    });
+}
+
+BoxRecorder::~BoxRecorder()
+{
+    ErrorReport::setBoxHook([](ErrorReport::BoxKind, const QString &, const QString &text) {
+        qWarning("box shown with no recorder: %s", qPrintable(text));
+    });
+}
+
+QStringList BoxRecorder::errors() const
+{
+    QStringList list;
+    for (const ShownBox &b : boxes)
+        if (b.kind == ErrorReport::BoxKind::Error)
+            list << b.text;
+    return list;
+}
+
+QStringList BoxRecorder::messages() const
+{
+    QStringList list;
+    for (const ShownBox &b : boxes)
+        if (b.kind == ErrorReport::BoxKind::Message)
+            list << b.text;
+    return list;
+}
+
+std::unique_ptr<TForm1> createForm(const GameFolder &folder)
+{
+    resetGameState();
+    setExeFolderForTesting(folder.path());
+    return std::make_unique<TForm1>();
+}
+
+QImage surface(TForm1 &form)
+{
+    return form.cg->canvas().image();
+}
+
+QImage picture(const GameFolder &folder, const QString &name)
+{
+    QImage image(folder.file(QStringLiteral("cg/") + name), "BMP");
+    return image.convertToFormat(QImage::Format_RGB32);
+}
+
+QRgb stretchedPixel(const QImage &picture, int left, int top, int right, int bottom, int x, int y)
+{
+    const int sx = (x - left) * 50 / (right - left);
+    const int sy = (y - top) * 50 / (bottom - top);
+    return picture.pixel(sx, sy) | 0xff000000u;
+}
+
+std::string sjis(const char *utf8)
+{
+    return toCp932(QString::fromUtf8(utf8));
+}

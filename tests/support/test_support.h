@@ -1,0 +1,59 @@
+#pragma once
+
+#include "app/error_report.h"
+#include "app/unit1.h"
+
+#include <QImage>
+#include <QList>
+#include <QString>
+#include <QTemporaryDir>
+#include <memory>
+#include <string>
+
+// A copy of the built game's dat/ and cg/ in a folder of its own, so tests
+// can change and break files without touching the real ones.
+class GameFolder {
+public:
+    GameFolder();
+
+    std::string path() const; // with a trailing separator
+    QString file(const QString &relative) const;
+    void write(const QString &relative, const QByteArray &bytes) const;
+    QByteArray read(const QString &relative) const;
+    void remove(const QString &relative) const;
+
+private:
+    QTemporaryDir dir_;
+};
+
+// Records every box instead of showing it.
+struct ShownBox {
+    ErrorReport::BoxKind kind;
+    QString caption;
+    QString text;
+};
+
+class BoxRecorder {
+public:
+    BoxRecorder();
+    ~BoxRecorder();
+    QList<ShownBox> boxes;
+    QStringList errors() const;
+    QStringList messages() const;
+};
+
+// Program-start state, then a new form on the folder: FormCreate runs.
+std::unique_ptr<TForm1> createForm(const GameFolder &folder);
+
+// The play-field surface as the player would see it.
+QImage surface(TForm1 &form);
+
+// A level or title picture as the game loads it.
+QImage picture(const GameFolder &folder, const QString &name);
+
+// The pixel of a picture's 50x50 block that lands on (x, y) of the field
+// when the block is stretched onto the destination (left, top, right, bottom).
+QRgb stretchedPixel(const QImage &picture, int left, int top, int right, int bottom, int x, int y);
+
+// Code-page-932 bytes of a UTF-8 literal, for readable tests.
+std::string sjis(const char *utf8);

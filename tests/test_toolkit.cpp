@@ -1,0 +1,334 @@
+// The toolkit layer: what the game relies on where Qt's defaults differ.
+
+#include "app/canvas.h"
+#include "app/controls.h"
+#include "app/error_report.h"
+#include "app/text.h"
+#include "game/game_error.h"
+#include "game/texts.h"
+#include "support/test_support.h"
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFontInfo>
+#include <QSignalSpy>
+#include <QTest>
+
+class ToolkitTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void rectanglesExcludeRightAndBottomWithTheOutlineInside();
+    void textIsPlacedByTheTopLeftOfItsFilledCell();
+    void fontSizesArePointsAtNinetySixDotsPerInch_data();
+    void fontSizesArePointsAtNinetySixDotsPerInch();
+    void japaneseTextRendersAsGlyphs();
+    void theSurfaceStartsWithTheDefaultSettings();
+    void stretchedCopyRepeatsPixelsAndClipsToTheSurface();
+    void aFailedPictureLoadKeepsTheOldPicture_data();
+    void aFailedPictureLoadKeepsTheOldPicture();
+    void textsConvertThroughCodePage932();
+    void timersKeepTheirCountUnlessTheIntervalChanges();
+    void timersBelowTenMillisecondsRunAtTen();
+    void aTimerWithoutHandlerNeverTicks();
+    void labelsIgnoreEqualCaptionsAndGrowFromTheirAnchor();
+    void theReportAppendsAPeriodAfterHigherCharacters_data();
+    void theReportAppendsAPeriodAfterHigherCharacters();
+    void aFailingTimerKeepsTickingWhileItsReportIsOpen();
+    void focusOnAHiddenControlIsAnError();
+};
+
+void ToolkitTest::rectanglesExcludeRightAndBottomWithTheOutlineInside()
+{
+    Canvas canvas(500, 500);
+    canvas.setPenColor(clRed);
+    canvas.setBrushColor(clBlue);
+    canvas.rectangle(10, 20, 14, 25);
+    const QImage &img = canvas.image();
+    QCOMPARE(img.pixel(10, 20), qRgb(255, 0, 0));
+    QCOMPARE(img.pixel(13, 24), qRgb(255, 0, 0));
+    QCOMPARE(img.pixel(11, 21), qRgb(0, 0, 255));
+    QCOMPARE(img.pixel(12, 23), qRgb(0, 0, 255));
+    QCOMPARE(img.pixel(14, 22), qRgb(255, 255, 255));
+    QCOMPARE(img.pixel(12, 25), qRgb(255, 255, 255));
+    // One pixel wide: all outline.
+    canvas.rectangle(301, 1, 302, 29);
+    QCOMPARE(img.pixel(301, 1), qRgb(255, 0, 0));
+    QCOMPARE(img.pixel(301, 28), qRgb(255, 0, 0));
+    QCOMPARE(img.pixel(301, 29), qRgb(255, 255, 255));
+    QCOMPARE(img.pixel(302, 10), qRgb(255, 255, 255));
+}
+
+void ToolkitTest::textIsPlacedByTheTopLeftOfItsFilledCell()
+{
+    Canvas canvas(500, 500);
+    canvas.setFontSize(20);
+    canvas.setBrushColor(clBlue);
+    canvas.setFontColor(clYellow);
+    canvas.textOut(100, 50, "MISS");
+    const QImage &img = canvas.image();
+    const int w = canvas.textWidth("MISS");
+    const int h = QFontMetrics(canvas.font()).height();
+    QVERIFY(w > 20);
+    QCOMPARE(img.pixel(100, 50), qRgb(0, 0, 255));
+    QCOMPARE(img.pixel(99, 50), qRgb(255, 255, 255));
+    QCOMPARE(img.pixel(100, 49), qRgb(255, 255, 255));
+    QCOMPARE(img.pixel(100 + w - 1, 50 + h - 1), qRgb(0, 0, 255));
+    QCOMPARE(img.pixel(100 + w + 1, 50 + h + 1), qRgb(255, 255, 255));
+    // The glyphs lie inside the cell, below its top.
+    int yellow = 0;
+    int topmost = 500;
+    for (int y = 40; y < 50 + h; ++y)
+        for (int x = 100; x < 100 + w; ++x)
+            if (img.pixel(x, y) == qRgb(255, 255, 0)) {
+                ++yellow;
+                topmost = std::min(topmost, y);
+            }
+    QVERIFY(yellow > 30);
+    QVERIFY(topmost >= 50);
+}
+
+void ToolkitTest::fontSizesArePointsAtNinetySixDotsPerInch_data()
+{
+    QTest::addColumn<int>("points");
+    QTest::addColumn<int>("pixels");
+    QTest::newRow("9") << 9 << 12;
+    QTest::newRow("18") << 18 << 24;
+    QTest::newRow("20") << 20 << 27;
+    QTest::newRow("25") << 25 << 33;
+    QTest::newRow("34") << 34 << 45;
+}
+
+void ToolkitTest::fontSizesArePointsAtNinetySixDotsPerInch()
+{
+    QFETCH(int, points);
+    QFETCH(int, pixels);
+    Canvas canvas(10, 10);
+    canvas.setFontSize(points);
+    QCOMPARE(canvas.font().pixelSize(), pixels);
+    QCOMPARE(canvas.fontSize(), points);
+}
+
+void ToolkitTest::japaneseTextRendersAsGlyphs()
+{
+    // The faces the form names are substituted by installed Japanese ones.
+    GameFolder folder;
+    BoxRecorder boxes;
+    auto form = createForm(folder);
+    Canvas canvas(200, 60);
+    canvas.setFontSize(20);
+    canvas.setBrushColor(clBlack);
+    canvas.setFontColor(clWhite);
+    canvas.textOut(0, 0, texts::fiveSecondsLeft);
+    QVERIFY(QFontInfo(canvas.font()).family().startsWith(QLatin1String("IPA")));
+    // A glyph missing from the font would draw as an empty box or nothing:
+    // count the white pixels of the first kanji against its cell.
+    const int cell = canvas.textWidth(sjis("残"));
+    int white = 0;
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < cell; ++x)
+            white += canvas.image().pixel(x, y) == qRgb(255, 255, 255);
+    QVERIFY2(white > 60, qPrintable(QString::number(white)));
+}
+
+void ToolkitTest::theSurfaceStartsWithTheDefaultSettings()
+{
+    Canvas canvas(10, 10);
+    QCOMPARE(canvas.penColor(), clBlack);
+    QCOMPARE(canvas.brushColor(), clWhite);
+    QCOMPARE(canvas.fontSize(), 9);
+    QVERIFY(!canvas.font().bold());
+    QVERIFY(!canvas.font().italic());
+}
+
+void ToolkitTest::stretchedCopyRepeatsPixelsAndClipsToTheSurface()
+{
+    QImage source(50, 50, QImage::Format_RGB32);
+    for (int y = 0; y < 50; ++y)
+        for (int x = 0; x < 50; ++x)
+            source.setPixel(x, y, qRgb(x * 5, y * 5, 7));
+    Canvas canvas(500, 500);
+    canvas.copyRect({0, 0, 500, 500}, source, {0, 0, 50, 50});
+    QCOMPARE(canvas.image().pixel(0, 0), source.pixel(0, 0));
+    QCOMPARE(canvas.image().pixel(9, 9), source.pixel(0, 0));
+    QCOMPARE(canvas.image().pixel(10, 9), source.pixel(1, 0));
+    QCOMPARE(canvas.image().pixel(499, 499), source.pixel(49, 49));
+    // Shifted and enlarged: (-3, -2, 507, 509).
+    canvas.copyRect({-3, -2, 507, 509}, source, {0, 0, 50, 50});
+    for (const QPoint p : {QPoint(0, 0), QPoint(7, 8), QPoint(250, 250), QPoint(499, 499)})
+        QCOMPARE(canvas.image().pixel(p), stretchedPixel(source, -3, -2, 507, 509, p.x(), p.y()));
+}
+
+void ToolkitTest::aFailedPictureLoadKeepsTheOldPicture_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("missing") << "missing.bmp" << QByteArray();
+    QTest::newRow("not a bitmap") << "broken.bmp" << QByteArray("not a picture at all");
+    // A real bitmap under another extension: the extension decides.
+    QTest::newRow("other extension") << "title.png" << QByteArray("copy");
+}
+
+void ToolkitTest::aFailedPictureLoadKeepsTheOldPicture()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    GameFolder folder;
+    if (bytes == "copy")
+        QVERIFY(QFile::copy(folder.file("cg/title.bmp"), folder.file("cg/" + name)));
+    else if (!bytes.isEmpty())
+        folder.write("cg/" + name, bytes);
+
+    Picture picture;
+    picture.loadFromFile(folder.file("cg/1.bmp").toStdString());
+    const QImage before = picture.image();
+    QVERIFY(!before.isNull());
+    QVERIFY_THROWS_EXCEPTION(GameError, picture.loadFromFile(folder.file("cg/" + name).toStdString()));
+    QCOMPARE(picture.image(), before);
+}
+
+void ToolkitTest::textsConvertThroughCodePage932()
+{
+    // The vendor rows and the wave dash differ from plain Shift_JIS.
+    const std::string bytes = "\x81\x60\x81\x7C\x81\x61\x81\xCA\x87\x40";
+    QCOMPARE(toUnicode(bytes), QString::fromUtf8("～－∥￢①"));
+    QCOMPARE(toCp932(QString::fromUtf8("～－∥￢①")), bytes);
+    QCOMPARE(toUnicode(texts::titleClearedPrefix), QString::fromUtf8("現在のクリア数：LV "));
+    QCOMPARE(toUnicode(texts::titleGalleryHint), QString::fromUtf8("（「h」+RETURN：ＣＧviewMode）"));
+    QCOMPARE(toUnicode(texts::summaryLevelLabel), QString::fromUtf8("最高ＬＶ："));
+    QCOMPARE(toUnicode(texts::summaryScoreLabel), QString::fromUtf8("ハイスコア："));
+    QCOMPARE(toUnicode(texts::noPicturesYet), QString::fromUtf8("まだ見れるCGはありません"));
+    QCOMPARE(toUnicode(texts::fiveSecondsLeft), QString::fromUtf8("残り５秒!!"));
+}
+
+void ToolkitTest::timersKeepTheirCountUnlessTheIntervalChanges()
+{
+    int ticks = 0;
+    Timer timer(nullptr, 200, false);
+    timer.setHandler([&] { ++ticks; });
+    timer.setEnabled(true);
+    QTest::qWait(120);
+    // Enabling a running timer, or giving it its own interval, restarts nothing.
+    timer.setEnabled(true);
+    timer.setInterval(200);
+    QTest::qWait(120);
+    QCOMPARE(ticks, 1);
+    // A new interval restarts the count.
+    timer.setInterval(150);
+    QTest::qWait(100);
+    QCOMPARE(ticks, 1);
+    QTRY_COMPARE_WITH_TIMEOUT(ticks, 2, 1000);
+    timer.setEnabled(false);
+    QVERIFY(!timer.ticking());
+}
+
+void ToolkitTest::timersBelowTenMillisecondsRunAtTen()
+{
+    int ticks = 0;
+    Timer timer(nullptr, 4, true);
+    timer.setHandler([&] { ++ticks; });
+    QCOMPARE(timer.interval(), 4);
+    QTest::qWait(300);
+    // At a true 4 ms this would be about 75.
+    QVERIFY2(ticks <= 31, qPrintable(QString::number(ticks)));
+    QVERIFY(ticks >= 5);
+}
+
+void ToolkitTest::aTimerWithoutHandlerNeverTicks()
+{
+    Timer timer(nullptr, 10, true);
+    QVERIFY(timer.enabled());
+    QVERIFY(!timer.ticking());
+}
+
+void ToolkitTest::labelsIgnoreEqualCaptionsAndGrowFromTheirAnchor()
+{
+    QWidget window;
+    Label right(&window, Label::Sizing::GrowLeft);
+    right.anchorRight(495, 32);
+    right.setCaption("SCORE:0\rHI:0");
+    QCOMPARE(right.geometry().right() + 1, 495);
+    QCOMPARE(right.text(), QString("SCORE:0\nHI:0"));
+    const int narrow = right.width();
+    right.setCaption("SCORE:123456\rHI:0");
+    QVERIFY(right.width() > narrow);
+    QCOMPARE(right.geometry().right() + 1, 495);
+    QCOMPARE(right.y(), 32);
+
+    Label left(&window, Label::Sizing::GrowRight);
+    left.move(0, 0);
+    left.setCaption("LV:1\rCOOL:0\rTIME:37");
+    QCOMPARE(left.pos(), QPoint(0, 0));
+    QCOMPARE(left.text().count('\n'), 2);
+    // An equal caption changes nothing, so nothing repaints.
+    left.setText("sentinel");
+    left.setCaption("LV:1\rCOOL:0\rTIME:37");
+    QCOMPARE(left.text(), QString("sentinel"));
+}
+
+void ToolkitTest::theReportAppendsAPeriodAfterHigherCharacters_data()
+{
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("kana") << QString::fromUtf8("入力値が数値ではありません")
+                          << QString::fromUtf8("入力値が数値ではありません.");
+    QTest::newRow("parenthesis") << QString::fromUtf8("I/O ｴﾗｰ (103)") << QString::fromUtf8("I/O ｴﾗｰ (103)");
+    QTest::newRow("period") << "Done." << "Done.";
+    QTest::newRow("slash") << "a/" << "a/.";
+    QTest::newRow("empty") << "" << "";
+}
+
+void ToolkitTest::theReportAppendsAPeriodAfterHigherCharacters()
+{
+    QFETCH(QString, message);
+    QFETCH(QString, shown);
+    QCOMPARE(ErrorReport::reportText(message), shown);
+    BoxRecorder boxes;
+    ErrorReport::runHandler([&] { throw GameError(toCp932(message)); });
+    QCOMPARE(boxes.errors(), QStringList{shown});
+    QCOMPARE(boxes.boxes.front().caption, ErrorReport::applicationTitle());
+}
+
+void ToolkitTest::aFailingTimerKeepsTickingWhileItsReportIsOpen()
+{
+    // The box is modal: its own loop runs while it is open.
+    int boxes = 0;
+    int ticksWhileOpen = 0;
+    int ticks = 0;
+    bool open = false;
+    ErrorReport::setBoxHook([&](ErrorReport::BoxKind, const QString &, const QString &) {
+        ++boxes;
+        open = true;
+        const int before = ticks;
+        QEventLoop loop;
+        QTimer::singleShot(300, &loop, &QEventLoop::quit);
+        loop.exec();
+        ticksWhileOpen += ticks - before;
+        open = false;
+    });
+    Timer timer(nullptr, 10, true);
+    timer.setHandler([&] {
+        ++ticks;
+        throw GameError("missing picture");
+    });
+    QTest::qWait(700);
+    timer.setEnabled(false);
+    QTest::qWait(50);
+    QVERIFY2(ticksWhileOpen >= 10, qPrintable(QString::number(ticksWhileOpen)));
+    // Repeats of a waiting report are merged: far fewer boxes than failures.
+    QVERIFY(boxes >= 1);
+    QVERIFY2(boxes <= 3, qPrintable(QString::number(boxes)));
+    QCOMPARE(ErrorReport::pendingReports(), 0);
+    BoxRecorder reset;
+}
+
+void ToolkitTest::focusOnAHiddenControlIsAnError()
+{
+    QWidget window;
+    Edit edit(&window);
+    edit.hide();
+    QVERIFY_THROWS_EXCEPTION(GameError, focusControl(&edit));
+}
+
+QTEST_MAIN(ToolkitTest)
+#include "test_toolkit.moc"
