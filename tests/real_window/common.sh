@@ -1,0 +1,188 @@
+# Shared by the real-window tests: each runs the built game on its own Xvfb
+# display, in its own copy of the dist folder, and types into it with xdotool.
+# Source it, then call rw_init <dist dir>.
+
+set -euo pipefail
+
+RW_HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+RW_NAME=$(basename "$0" .sh)
+RW_WORK=""
+RW_XVFB_PID=""
+RW_GAME_PID=""
+RW_WID=""
+RW_BACKGROUND_PIDS=()
+
+rw_log() { echo "[$RW_NAME $(date +%T)] $*"; }
+
+rw_fail() {
+    echo "FAIL [$RW_NAME]: $*" >&2
+    if [ -n "$RW_WORK" ] && [ -s "$RW_WORK/game.log" ]; then
+        echo "--- game output ---" >&2
+        tail -n 40 "$RW_WORK/game.log" >&2
+    fi
+    exit 1
+}
+
+rw_cleanup() {
+    local pid
+    for pid in "${RW_BACKGROUND_PIDS[@]}" "$RW_GAME_PID" "$RW_XVFB_PID"; do
+        [ -n "$pid" ] || continue
+        kill "$pid" 2>/dev/null || true
+    done
+    for pid in "${RW_BACKGROUND_PIDS[@]}" "$RW_GAME_PID" "$RW_XVFB_PID"; do
+        [ -n "$pid" ] || continue
+        # A process that ignores TERM gets KILL after two seconds.
+        for _ in $(seq 20); do
+            kill -0 "$pid" 2>/dev/null || break
+            sleep 0.1
+        done
+        kill -KILL "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+    done
+    [ -z "$RW_WORK" ] || rm -rf "$RW_WORK"
+}
+
+# rw_init DIST: copies the game, starts Xvfb and exports DISPLAY.
+rw_init() {
+    local dist=${1:?usage: $0 <dist dir>}
+    [ -x "$dist/uchikomi" ] || rw_fail "no executable $dist/uchikomi; build the uchikomi and dist_assets targets"
+    local tool
+    for tool in Xvfb xdotool xwininfo xprop python3; do
+        command -v "$tool" >/dev/null || rw_fail "$tool is missing (scripts/install-deps installs it)"
+    done
+
+    trap rw_cleanup EXIT
+    trap 'exit 130' INT
+    trap 'exit 143' TERM
+
+    RW_WORK=$(mktemp -d "${TMPDIR:-/tmp}/uchikomi-$RW_NAME.XXXXXX")
+    mkdir "$RW_WORK/game" "$RW_WORK/elsewhere"
+    cp -R "$dist/." "$RW_WORK/game/"
+    GAME="$RW_WORK/game"
+    : >"$GAME/dat/my.dat"
+    rm -f "$GAME/ハイスコア.txt"
+    # Pictures in which every pixel of the shown block has its own colour,
+    # so a sampled point tells exactly which block the field shows.
+    rw_py make-bmp "$GAME/cg/title.bmp" 64
+    rw_py make-bmp "$GAME/cg/1.bmp" 128
+    rw_py make-bmp "$GAME/cg/2.bmp" 192
+    export RW_FAIL_SHOT="${TMPDIR:-/tmp}/uchikomi-$RW_NAME-failure-$$.png"
+
+    Xvfb -displayfd 9 -screen 0 1024x768x24 -nolisten tcp -noreset \
+        9>"$RW_WORK/display" >"$RW_WORK/xvfb.log" 2>&1 &
+    RW_XVFB_PID=$!
+    for _ in $(seq 100); do
+        grep -q '^[0-9][0-9]*$' "$RW_WORK/display" 2>/dev/null && break
+        kill -0 "$RW_XVFB_PID" 2>/dev/null || rw_fail "Xvfb did not start: $(cat "$RW_WORK/xvfb.log")"
+        sleep 0.1
+    done
+    grep -q '^[0-9][0-9]*$' "$RW_WORK/display" || rw_fail "Xvfb gave no display number within 10 s"
+    DISPLAY=":$(head -n 1 "$RW_WORK/display")"
+    export DISPLAY
+    export QT_QPA_PLATFORM=xcb
+    mkdir -m 700 "$RW_WORK/runtime"
+    export XDG_RUNTIME_DIR="$RW_WORK/runtime"
+    unset WAYLAND_DISPLAY
+    rw_log "Xvfb on $DISPLAY, game copied to $GAME"
+}
+
+# Debian's own interpreter when there is one: it starts several times faster
+# than a version-manager shim, and the checks are timed.
+if [ -x /usr/bin/python3 ]; then RW_PYTHON=/usr/bin/python3; else RW_PYTHON=python3; fi
+rw_py() { "$RW_PYTHON" "$RW_HERE/xwin.py" "$@"; }
+
+# rw_words LINE...: the word list, CR LF line ends.
+rw_words() {
+    local line
+    : >"$GAME/dat/name.dat"
+    for line in "$@"; do printf '%s\r\n' "$line" >>"$GAME/dat/name.dat"; done
+}
+
+# Starts the game from a folder that is not its own and waits for its window.
+rw_start_game() {
+    (cd "$RW_WORK/elsewhere" && exec "$GAME/uchikomi") >"$RW_WORK/game.log" 2>&1 &
+    RW_GAME_PID=$!
+    for _ in $(seq 100); do
+        RW_WID=$(xdotool search --onlyvisible --name Uchikomi 2>/dev/null | head -n 1 || true)
+        [ -n "$RW_WID" ] && break
+        kill -0 "$RW_GAME_PID" 2>/dev/null || rw_fail "the game ended before its window showed"
+        sleep 0.1
+    done
+    [ -n "$RW_WID" ] || rw_fail "no visible window titled Uchikomi within 10 s"
+    # No window manager: the keyboard follows the pointer, so park it on the window.
+    xdotool mousemove --window "$RW_WID" 250 490
+    rw_log "window $RW_WID"
+}
+
+rw_keys() { xdotool "$@"; }
+
+# rw_answer WORD: select the edit text, type WORD over it and press RETURN,
+# all in one call. Letters go as key names: xdotool's "type" would take every
+# argument after it, "key Return" included, as text to type.
+rw_answer() {
+    local word=$1 keys=() i
+    for ((i = 0; i < ${#word}; i++)); do keys+=("${word:i:1}"); done
+    xdotool key --delay 0 ctrl+a "${keys[@]}" Return
+}
+
+# rw_mark: now, in microseconds, for rw_sleep_until.
+rw_mark() { echo "${EPOCHREALTIME/[.,]/}"; }
+
+# rw_sleep_until MARK SECONDS: sleeps until SECONDS (whole or tenths) after MARK.
+rw_sleep_until() {
+    local tenths
+    if [[ $2 == *.* ]]; then tenths=$(( ${2%.*} * 10 + ${2#*.} )); else tenths=$(( $2 * 10 )); fi
+    local left=$(( $1 + tenths * 100000 - $(rw_mark) ))
+    [ "$left" -gt 0 ] || return 0
+    sleep "$(( left / 1000000 )).$(printf '%06d' $(( left % 1000000 )))"
+}
+
+# Sends the close request and expects the game to end by itself, cleanly.
+rw_close_game() {
+    kill -0 "$RW_GAME_PID" 2>/dev/null || rw_fail "the game ended before it was closed"
+    rw_py close "$RW_WID"
+    for _ in $(seq 50); do
+        kill -0 "$RW_GAME_PID" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -0 "$RW_GAME_PID" 2>/dev/null && rw_fail "the game still runs 5 s after the close request"
+    local status=0
+    wait "$RW_GAME_PID" || status=$?
+    RW_GAME_PID=""
+    [ "$status" -eq 0 ] || rw_fail "the game exited with status $status after the close request"
+    rw_log "closed, exit status 0"
+}
+
+# rw_expect_bytes FILE PRINTF-FORMAT [ARGS]: the file holds exactly these bytes.
+rw_expect_bytes() {
+    local file=$1
+    shift
+    [ -f "$file" ] || rw_fail "$file was not written"
+    # shellcheck disable=SC2059
+    if ! cmp -s "$file" <(printf "$@"); then
+        rw_fail "$file holds $(od -An -c "$file" | tr -s ' \n' ' '), expected $(printf "$@" | od -An -c | tr -s ' \n' ' ')"
+    fi
+}
+
+# The summary file beside the executable, CP932 labels and CR LF line ends.
+rw_expect_summary() {
+    local clear_lv=$1 hi_score=$2
+    rw_expect_bytes "$GAME/ハイスコア.txt" \
+        '\x8d\xc5\x8d\x82\x82\x6b\x82\x75\x81\x46%s\r\n\x83\x6e\x83\x43\x83\x58\x83\x52\x83\x41\x81\x46%s\r\n' \
+        "$clear_lv" "$hi_score"
+}
+
+# rw_records: prints the records file's two lines as "clear_lv hi_score",
+# failing unless it is exactly two decimal numbers ended by CR LF.
+rw_records() {
+    local file="$GAME/dat/my.dat"
+    [ -f "$file" ] || rw_fail "$file is missing after closing"
+    "$RW_PYTHON" - "$file" <<'EOF' || rw_fail "$file is no records file: $(od -An -c "$file" | tr -s ' \n' ' ')"
+import re, sys
+data = open(sys.argv[1], "rb").read()
+m = re.fullmatch(rb"(-?[0-9]+)\r\n(-?[0-9]+)\r\n", data)
+if not m:
+    sys.exit(1)
+print(m.group(1).decode(), m.group(2).decode())
+EOF
+}
