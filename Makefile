@@ -29,7 +29,7 @@ test-asan: deps
 
 bench: build
 	cmake --build $(BUILD) --target benchmarks -j $(JOBS)
-	ctest --test-dir $(BUILD) -L bench --verbose
+	$(BUILD)/bench/bench_frame
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)
