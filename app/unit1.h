@@ -82,6 +82,7 @@ private:
     void missCase(int dx, int dy);
     void coolCase(int dx, int dy);
     void nextLevelCase(int dx, int dy);
+    void levelBanner(const std::string &text, int dx, int dy);
     void gameOverCase();
     void clearCase(int dx, int dy);
 

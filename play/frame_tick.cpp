@@ -133,17 +133,24 @@ void TForm1::nextLevelCase(int dx, int dy)
     canvas.setBrushColor(clWhite);
     if (phase % 2 == 0)
         canvas.rectangle(0, 0, 500, 500);
-    canvas.setFontSize(20 + randomGen.random(10));
-    input_on = false;
-    canvas.setBrushColor(rgb(128, 255, 255));
-    static const TColor colours[] = {clBlue, clWhite, clAqua};
-    canvas.setFontColor(colours[randomGen.random(3)]);
-    drawCentred("NEXT LEVEL!!", dx, 150 + dy);
+    levelBanner("NEXT LEVEL!!", dx, dy);
     canvas.setFontSize(24 + randomGen.random(5));
     canvas.setFontColor(clAqua);
     canvas.setBrushColor(phase % 2 != 0 ? clWhite : clBlue);
     canvas.textOut(185, 220, "+" + decimal(mul32(my.cool, 100)));
     Update();
+}
+
+// The banner text of a level's end, won or the last one won.
+void TForm1::levelBanner(const std::string &text, int dx, int dy)
+{
+    Canvas &canvas = cg->canvas();
+    canvas.setFontSize(20 + randomGen.random(10));
+    input_on = false;
+    canvas.setBrushColor(rgb(128, 255, 255));
+    static const TColor colours[] = {clBlue, clWhite, clAqua};
+    canvas.setFontColor(colours[randomGen.random(3)]);
+    drawCentred(text, dx, 150 + dy);
 }
 
 void TForm1::gameOverCase()
@@ -172,12 +179,7 @@ void TForm1::clearCase(int dx, int dy)
     canvas.setBrushColor(clYellow);
     if (randomGen.random(2) == 0)
         canvas.rectangle(0, 0, 500, 500);
-    canvas.setFontSize(20 + randomGen.random(10));
-    input_on = false;
-    canvas.setBrushColor(rgb(128, 255, 255));
-    static const TColor colours[] = {clBlue, clWhite, clAqua};
-    canvas.setFontColor(colours[randomGen.random(3)]);
-    drawCentred("CLEAR!!", dx, 150 + dy);
+    levelBanner("CLEAR!!", dx, dy);
     // The advance makes it 401; the next tick lands here again.
     phase = 400;
     Update();
