@@ -102,7 +102,6 @@ public:
 
     // Made at the control's size on first use.
     Canvas &canvas();
-    bool hasCanvas() const { return canvas_ != nullptr; }
     Picture &picture() { return picture_; }
 
 protected:

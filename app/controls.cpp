@@ -4,6 +4,7 @@
 #include "app/text.h"
 #include "game/game_error.h"
 
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <limits>
 
@@ -118,21 +119,33 @@ void Edit::setText(const std::string &cp932)
 
 void Edit::keyPressEvent(QKeyEvent *event)
 {
-    const bool tab = event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab;
-    // A RETURN that confirms an input method's conversion is no answer.
-    const bool confirmsComposition = composing_ && virtualKeyOf(event) == VK_RETURN;
-    if (keyDown_ && !tab && !confirmsComposition) {
+    // The window takes Tab and Shift+Tab to move the focus, as Qt does
+    // unless Ctrl or Alt is held.
+    const bool tab = (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab)
+        && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+    if (!tab) {
         uint16_t key = virtualKeyOf(event);
-        const Qt::KeyboardModifiers shift = event->modifiers();
-        ErrorReport::runHandler([&] { keyDown_(key, shift); });
+        // A RETURN that confirms an input method's conversion is no answer.
+        if (composing_ && key == VK_RETURN)
+            key = VK_PROCESSKEY;
+        keyDown(key, event->modifiers());
     }
     QLineEdit::keyPressEvent(event);
 }
 
+// Keys an input method takes arrive here instead of as key presses; they
+// are key-downs all the same, of a key the input method processed.
 void Edit::inputMethodEvent(QInputMethodEvent *event)
 {
+    keyDown(VK_PROCESSKEY, QGuiApplication::keyboardModifiers());
     composing_ = !event->preeditString().isEmpty();
     QLineEdit::inputMethodEvent(event);
+}
+
+void Edit::keyDown(uint16_t key, Qt::KeyboardModifiers shift)
+{
+    if (keyDown_)
+        ErrorReport::runHandler([&] { keyDown_(key, shift); });
 }
 
 Button::Button(QWidget *parent, const QString &caption) : QPushButton(caption, parent)

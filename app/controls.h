@@ -41,8 +41,10 @@ private:
     int rightEdge_ = 0;
 };
 
-// Key codes of the key-down event: RETURN and the keypad's Enter are 13.
+// Key codes of the key-down event: RETURN and the keypad's Enter are 13;
+// a key taken by an input method is 229.
 constexpr uint16_t VK_RETURN = 13;
+constexpr uint16_t VK_PROCESSKEY = 229;
 uint16_t virtualKeyOf(const QKeyEvent *event);
 
 // The edit box. Its key-down handler runs before the key changes the text.
@@ -61,6 +63,8 @@ protected:
     void inputMethodEvent(QInputMethodEvent *event) override;
 
 private:
+    void keyDown(uint16_t key, Qt::KeyboardModifiers shift);
+
     KeyDown keyDown_;
     bool composing_ = false;
 };

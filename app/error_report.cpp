@@ -16,7 +16,7 @@ struct Waiting {
     QString text;
 };
 
-QString title = QStringLiteral("打ち込み");
+QString title;
 BoxHook hook;
 std::deque<Waiting> queue;
 bool showing = false;

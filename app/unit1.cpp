@@ -49,7 +49,7 @@ static QFont gameFont(const QString &face, int pixels, bool bold, bool italic)
     return font;
 }
 
-static void setTextColour(QWidget *w, QPalette::ColorRole role, TColor c)
+static void setPaletteColour(QWidget *w, QPalette::ColorRole role, TColor c)
 {
     QPalette p = w->palette();
     p.setColor(role, QColor::fromRgb(0xff000000u | c));
@@ -66,12 +66,9 @@ TForm1::TForm1(QWidget *parent)
     setWindowTitle(QStringLiteral("打ち込み Uchikomi ― タイピングゲーム  制作：Uchikomi 開発チーム"));
     setFixedSize(502, 502);
     setAutoFillBackground(true);
-    setTextColour(this, QPalette::Window, clSilver);
+    setPaletteColour(this, QPalette::Window, clSilver);
     setFont(gameFont(gothicFace, 12, false, false));
-    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->geometry();
-        move(std::max(0, (area.width() - width()) / 2), std::max(0, (area.height() - height()) / 2));
-    }
+    centreOnScreen();
 
     const std::string title = "Uchikomi";
 
@@ -94,8 +91,8 @@ TForm1::TForm1(QWidget *parent)
     inkey_l->setGeometry(164, 316, 173, 35);
     inkey_l->setFrame(false);
     inkey_l->setFont(gameFont(minchoFace, 29, true, true));
-    setTextColour(inkey_l, QPalette::Base, clNavy);
-    setTextColour(inkey_l, QPalette::Text, clSilver);
+    setPaletteColour(inkey_l, QPalette::Base, clNavy);
+    setPaletteColour(inkey_l, QPalette::Text, clSilver);
 
     Timer3 = new Timer(this, 10, true);
     Timer4 = new Timer(this, 1000, false);
@@ -129,7 +126,7 @@ TForm1::TForm1(QWidget *parent)
     Label1 = new Label(this, Label::Sizing::GrowRight);
     Label1->move(512, 180);
     Label1->setAutoFillBackground(true);
-    setTextColour(Label1, QPalette::Window, rgb(255, 40, 255));
+    setPaletteColour(Label1, QPalette::Window, rgb(255, 40, 255));
     Label1->setCaption("Label1");
 
     Button1 = new Button(this, QStringLiteral("Button1"));
@@ -194,6 +191,11 @@ void TForm1::FormCreate(TObject *)
     start_l->setCaption(texts::titleClearedPrefix + decimal(my.clear_lv) + "\r" + texts::titleGalleryHint);
 }
 
+std::string TForm1::picturePath(int32_t n)
+{
+    return joinPath(exeFolder(), "\\cg\\" + decimal(n) + ".bmp");
+}
+
 void TForm1::show_picture(const std::string &path)
 {
     bak->picture().loadFromFile(path);
@@ -203,6 +205,28 @@ void TForm1::show_picture(const std::string &path)
 void TForm1::Update()
 {
     repaint();
+}
+
+// The whole window, frame included, is centred; an edge that would lie off
+// the screen is placed at 0.
+void TForm1::centreOnScreen()
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->geometry();
+    const QSize outer = frameGeometry().size();
+    move(std::max(0, (area.width() - outer.width()) / 2), std::max(0, (area.height() - outer.height()) / 2));
+}
+
+// The frame is known once the window exists: centre again by its real size.
+void TForm1::showEvent(QShowEvent *event)
+{
+    if (!shownOnce_) {
+        shownOnce_ = true;
+        centreOnScreen();
+    }
+    QWidget::showEvent(event);
 }
 
 void TForm1::closeEvent(QCloseEvent *event)

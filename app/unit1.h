@@ -9,7 +9,7 @@
 
 using TObject = QObject;
 using TShiftState = Qt::KeyboardModifiers;
-enum class TCloseAction { caNone, caHide, caFree, caMinimize };
+enum class TCloseAction { caNone, caHide };
 
 // The game's one window. Its handlers hold the game's rules; they live in the
 // folder of their subsystem.
@@ -51,10 +51,10 @@ public:
 
     // play/title_keys.cpp
     void inkey_lKeyDown(TObject *Sender, uint16_t &Key, TShiftState Shift);
-    std::string pick_word();
 
     // play/frame_tick.cpp
     void Timer1Timer(TObject *Sender);
+    std::string pick_word();
 
     // play/level_clock.cpp
     void Timer4Timer(TObject *Sender);
@@ -67,9 +67,17 @@ public:
     void next_bClick(TObject *Sender);
 
 protected:
+    void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    // app/unit1.cpp
+    void centreOnScreen();
+    // The level picture n, below the executable's folder.
+    static std::string picturePath(int32_t n);
+
+    bool shownOnce_ = false;
+
     // play/title_keys.cpp
     void startGame();
     void redrawWord();
@@ -96,7 +104,7 @@ private:
 
     // gallery/gallery.cpp
     void openGallery();
-    void showGalleryPicture(const std::string &piece);
+    void showGalleryPicture(const std::string &path);
 };
 
 extern TForm1 *Form1;

@@ -21,14 +21,14 @@ void TForm1::openGallery()
     // reached by Tab.
     setControlVisible(inkey_l, false);
     setControlVisible(next_b, true);
-    showGalleryPicture("\\cg\\1.bmp");
+    showGalleryPicture(picturePath(1));
 }
 
 void TForm1::next_bClick(TObject *)
 {
     cg_no = add32(cg_no, 1);
     if (cg_no < add32(my.clear_lv, 1)) {
-        showGalleryPicture("\\cg\\" + decimal(cg_no) + ".bmp");
+        showGalleryPicture(picturePath(cg_no));
         return;
     }
     setControlVisible(next_b, false);
@@ -42,9 +42,9 @@ void TForm1::next_bClick(TObject *)
 
 // The caption keeps the canvas's face, style and brush: white on the black
 // strip that start-up left.
-void TForm1::showGalleryPicture(const std::string &piece)
+void TForm1::showGalleryPicture(const std::string &path)
 {
-    show_picture(joinPath(exeFolder(), piece));
+    show_picture(path);
     Canvas &canvas = cg->canvas();
     canvas.setFontSize(20);
     canvas.setFontColor(clWhite);

@@ -1,5 +1,6 @@
 #include "app/unit1.h"
 #include "game/game_state.h"
+#include "play/word_picker.h"
 
 // One frame: the shaken picture, the word and the typed boxes, the phase
 // machine with its banners, then the overlays. Durations count ticks.
@@ -78,6 +79,11 @@ void TForm1::drawCentred(const std::string &text, int dx, int y)
 {
     Canvas &canvas = cg->canvas();
     canvas.textOut((500 - canvas.textWidth(text)) / 2 + dx, y, text);
+}
+
+std::string TForm1::pick_word()
+{
+    return pickWord(randomGen, words, my.lv, my.cool);
 }
 
 void TForm1::newWordCase()

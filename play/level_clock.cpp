@@ -1,6 +1,5 @@
 #include "app/unit1.h"
 #include "game/game_state.h"
-#include "game/records.h"
 
 // Once a second. The level ends the moment its time runs out, whatever the
 // frame tick is showing.
@@ -21,7 +20,7 @@ void TForm1::Timer4Timer(TObject *)
     }
     phase = 200;
     my.lv = add32(my.lv, 1);
-    bak->picture().loadFromFile(joinPath(exeFolder(), "\\cg\\" + decimal(my.lv) + ".bmp"));
+    bak->picture().loadFromFile(picturePath(my.lv));
 }
 
 // The last second of a won level 9.

@@ -1,7 +1,5 @@
 #include "app/unit1.h"
 #include "game/game_state.h"
-#include "game/records.h"
-#include "play/word_picker.h"
 
 // The title screen lasts while key_l holds this caption; starting a game
 // empties it for the rest of the run.
@@ -32,7 +30,7 @@ void TForm1::startGame()
     setControlVisible(state_l, true);
     setControlVisible(inkey_l, true);
     setControlVisible(state_l2, true);
-    bak->picture().loadFromFile(joinPath(exeFolder(), "\\cg\\" + decimal(my.lv) + ".bmp"));
+    bak->picture().loadFromFile(picturePath(my.lv));
     Timer1->setEnabled(true);
     Timer4->setEnabled(true);
     key_l->setCaption("");
@@ -65,9 +63,4 @@ void TForm1::judgeAnswer()
         point = add32(mul32(sub32(41, my.time), static_cast<int32_t>(word.size())), bonus);
     }
     word.clear();
-}
-
-std::string TForm1::pick_word()
-{
-    return pickWord(randomGen, words, my.lv, my.cool);
 }

@@ -9,24 +9,28 @@ constexpr int32_t drawnEntries = 300;
 
 constexpr std::string_view alphabet = "abcdefghijklmnopqrstuvwxyz";
 
-// Limits are taken in 64 bits so that no level makes them wrap.
-bool fits(std::string_view s, int64_t limit)
+bool fits(std::string_view s, int32_t limit)
 {
     return !s.empty() && static_cast<int64_t>(s.size()) <= limit;
+}
+
+bool anyFits(const std::string (&list)[wordCount], int32_t limit)
+{
+    for (int32_t i = 0; i < drawnEntries; ++i)
+        if (fits(list[i], limit))
+            return true;
+    return false;
 }
 
 } // namespace
 
 std::string pickWord(Random &gen, const std::string (&list)[wordCount], int32_t lv, int32_t cool)
 {
-    const int64_t limit = int64_t{lv} + 4;
-    const int64_t secondLimit = int64_t{lv} + 6;
+    const int32_t limit = add32(lv, 4);
+    const int32_t secondLimit = add32(lv, 6);
 
-    // With nothing to find the draw loop would never end.
-    bool found = false;
-    for (int32_t i = 0; i < drawnEntries && !found; ++i)
-        found = fits(list[i], limit);
-    if (!found)
+    // With nothing to find the draw loops would never end.
+    if (!anyFits(list, limit))
         return {};
 
     std::string_view s = list[gen.random(drawnEntries)];
@@ -41,8 +45,8 @@ std::string pickWord(Random &gen, const std::string (&list)[wordCount], int32_t 
             result += s[static_cast<std::size_t>(gen.random(26))];
     }
 
-    if (cool >= 10) {
-        // The entry found above also fits this wider limit, so this ends too.
+    // A level whose wider limit wraps would find nothing here either.
+    if (cool >= 10 && anyFits(list, secondLimit)) {
         while (!fits(s, secondLimit))
             s = list[gen.random(drawnEntries)];
         result = std::string(s);

@@ -132,8 +132,6 @@ void RandomAndPickerTest::pickerFollowsTheDrawsToTheExpectedWord_data()
         << WordList{"", {{0, "cat"}}} << 20240613u << 1 << 0 << QByteArray("cat") << 2197188438u;
     QTest::newRow("entry 299 is found among empty ones")
         << WordList{"", {{299, "dog"}}} << 20240613u << 1 << 0 << QByteArray("dog") << 3916159244u;
-    QTest::newRow("the largest level takes any word without overflowing its limits")
-        << WordList{"elephant", {}} << 20240613u << INT32_MAX << 10 << QByteArray("elephant") << 2658040419u;
 }
 
 // The picker makes exactly the draws of its three steps, in order, and returns what they lead to.
@@ -161,6 +159,9 @@ void RandomAndPickerTest::pickerWithNothingToFindReturnsEmptyAndDrawsNothing_dat
     QTest::newRow("the only short word is entry 300") << WordList{"elephant", {{300, "ant"}}} << 1 << 0;
     QTest::newRow("a word that would only pass the second limit")
         << WordList{"", {{7, "giraffe"}}} << 1 << 10;
+    // Limits wrap like the 32-bit level they come from.
+    QTest::newRow("the largest level wraps its limit below every length")
+        << WordList{"elephant", {}} << INT32_MAX << 10;
 }
 
 // A list with no word for the level would keep the draw loop going for ever.

@@ -6,6 +6,7 @@
 #include "support/test_support.h"
 
 #include <QCloseEvent>
+#include <QScreen>
 #include <QTest>
 
 class StartupTest : public QObject {
@@ -115,6 +116,11 @@ void StartupTest::theTitleScreenWaitsForKeysInTheEditBox()
     form->show();
     QVERIFY(QTest::qWaitForWindowActive(form.get()));
     QCOMPARE(form->size(), QSize(502, 502));
+    // Centred with its frame.
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const QRect outer = form->frameGeometry();
+    QVERIFY(outer.width() > 502);
+    QCOMPARE(outer.topLeft(), QPoint((screen.width() - outer.width()) / 2, (screen.height() - outer.height()) / 2));
     QCOMPARE(form->minimumSize(), form->maximumSize());
     QVERIFY(!(form->windowFlags() & Qt::WindowMinimizeButtonHint));
     QVERIFY(!(form->windowFlags() & Qt::WindowMaximizeButtonHint));

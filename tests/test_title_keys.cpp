@@ -496,8 +496,14 @@ void TitleKeysTest::aReturnThatConfirmsAnInputMethodCompositionIsNoAnswer()
     Play p;
     my.time = 37;
     word = sjis("ねこ");
+    Canvas &canvas = p.form->cg->canvas();
+    canvas.setFontColor(clRed);
+    canvas.setBrushColor(clRed);
     QInputMethodEvent composing(QString::fromUtf8("ねこ"), {});
     QApplication::sendEvent(p.edit(), &composing);
+    // A key the input method takes is a key-down too: the word is redrawn.
+    QCOMPARE(canvas.fontColor(), clWhite);
+    QCOMPARE(canvas.brushColor(), clAqua);
     QTest::keyClick(p.edit(), Qt::Key_Return);
     QCOMPARE(phase, 10);
     QCOMPARE(word, sjis("ねこ"));
@@ -522,6 +528,11 @@ void TitleKeysTest::tabNeverReachesTheHandler()
     QVERIFY(t.boxes.boxes.isEmpty());
     QCOMPARE(t.edit()->text(), std::string("h"));
     verifyTitleScreen(*t.form);
+    // Ctrl+Tab moves no focus, so it is a key like any other. Sent alone:
+    // a pressed Ctrl would open the gallery by itself.
+    QKeyEvent ctrlTab(QEvent::KeyPress, Qt::Key_Tab, Qt::ControlModifier);
+    QApplication::sendEvent(t.edit(), &ctrlTab);
+    QCOMPARE(t.boxes.messages().size(), 1);
 }
 
 QTEST_MAIN(TitleKeysTest)

@@ -99,8 +99,9 @@ rw_words() {
 }
 
 # Starts the game from a folder that is not its own and waits for its window.
+# Arguments go to the game's command line.
 rw_start_game() {
-    (cd "$RW_WORK/elsewhere" && exec "$GAME/uchikomi") >"$RW_WORK/game.log" 2>&1 &
+    (cd "$RW_WORK/elsewhere" && exec "$GAME/uchikomi" "$@") >"$RW_WORK/game.log" 2>&1 &
     RW_GAME_PID=$!
     for _ in $(seq 100); do
         RW_WID=$(xdotool search --onlyvisible --name Uchikomi 2>/dev/null | head -n 1 || true)

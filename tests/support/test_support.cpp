@@ -58,6 +58,8 @@ void GameFolder::remove(const QString &relative) const
 
 BoxRecorder::BoxRecorder()
 {
+    // Every box is captioned with the application title.
+    ErrorReport::setApplicationTitle(QStringLiteral("Uchikomi under test"));
     ErrorReport::setBoxHook([this](ErrorReport::BoxKind kind, const QString &caption, const QString &text) {
         boxes.append({kind, caption, text});
     });
