@@ -137,7 +137,9 @@ void Edit::keyPressEvent(QKeyEvent *event)
 // are key-downs all the same, of a key the input method processed.
 void Edit::inputMethodEvent(QInputMethodEvent *event)
 {
-    keyDown(VK_PROCESSKEY, QGuiApplication::keyboardModifiers());
+    // An empty event only tidies up after focus changes: no key behind it.
+    if (composing_ || !event->preeditString().isEmpty() || !event->commitString().isEmpty())
+        keyDown(VK_PROCESSKEY, QGuiApplication::keyboardModifiers());
     composing_ = !event->preeditString().isEmpty();
     QLineEdit::inputMethodEvent(event);
 }

@@ -114,6 +114,7 @@ private slots:
     void everyKeyWhileInputIsOpenFlashesTheWordWhiteOnAqua_data();
     void everyKeyWhileInputIsOpenFlashesTheWordWhiteOnAqua();
     void aReturnThatConfirmsAnInputMethodCompositionIsNoAnswer();
+    void anEmptyInputMethodEventIsNoKey();
     void tabNeverReachesTheHandler();
 };
 
@@ -515,6 +516,17 @@ void TitleKeysTest::aReturnThatConfirmsAnInputMethodCompositionIsNoAnswer()
     QTest::keyClick(p.edit(), Qt::Key_Return);
     QCOMPARE(phase, 100);
     QCOMPARE(point, 4 * 4 + 80);
+}
+
+void TitleKeysTest::anEmptyInputMethodEventIsNoKey()
+{
+    // Qt sends empty input-method events when the focus moves; no key was pressed.
+    Title t;
+    t.type("h");
+    QInputMethodEvent empty;
+    QApplication::sendEvent(t.edit(), &empty);
+    QVERIFY(t.boxes.boxes.isEmpty());
+    QCOMPARE(t.edit()->text(), std::string("h"));
 }
 
 void TitleKeysTest::tabNeverReachesTheHandler()
