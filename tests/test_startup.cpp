@@ -6,6 +6,8 @@
 #include "support/test_support.h"
 
 #include <QCloseEvent>
+#include <QEventLoop>
+#include <QTimer>
 #include <QScreen>
 #include <QTest>
 
@@ -21,6 +23,7 @@ private slots:
     void theTitleScreenWaitsForKeysInTheEditBox();
     void aFailedStartUpIsReportedAndLeavesWhatWasReached_data();
     void aFailedStartUpIsReportedAndLeavesWhatWasReached();
+    void theStatusPanelTicksWhileTheStartUpReportIsOpen();
     void closingRaisesTheLevelsClearedAndWritesBothFiles_data();
     void closingRaisesTheLevelsClearedAndWritesBothFiles();
     void aFailedSaveKeepsTheWindowOpen();
@@ -191,6 +194,26 @@ void StartupTest::aFailedStartUpIsReportedAndLeavesWhatWasReached()
     const QImage shown = form->grab().toImage();
     QCOMPARE(shown.pixel(20, 450), field);
     QCOMPARE(shown.pixel(480, 100), field);
+}
+
+void StartupTest::theStatusPanelTicksWhileTheStartUpReportIsOpen()
+{
+    // The report is modal: the timers already run under it, before the window opens.
+    GameFolder folder;
+    folder.remove("dat/my.dat");
+    std::string captionUnderTheBox;
+    bool windowShown = true;
+    ErrorReport::setBoxHook([&](ErrorReport::BoxKind, const QString &, const QString &) {
+        QEventLoop loop;
+        QTimer::singleShot(100, &loop, &QEventLoop::quit);
+        loop.exec();
+        captionUnderTheBox = Form1->state_l->caption();
+        windowShown = Form1->isVisible();
+    });
+    auto form = createForm(folder);
+    QCOMPARE(captionUnderTheBox, std::string("LV:0\rCOOL:0\rTIME:0"));
+    QVERIFY(!windowShown);
+    BoxRecorder reset;
 }
 
 void StartupTest::closingRaisesTheLevelsClearedAndWritesBothFiles_data()
