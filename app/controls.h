@@ -104,6 +104,9 @@ public:
     void setHandler(std::function<void()> handler);
     // Whether Qt's timer runs (a timer with no handler never does).
     bool ticking() const { return timer_.isActive(); }
+    // The period Qt's timer really runs at, and the time to its next tick.
+    int period() const { return timer_.interval(); }
+    int remainingTime() const { return timer_.remainingTime(); }
 
 private:
     void restart();

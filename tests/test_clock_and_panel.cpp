@@ -283,16 +283,15 @@ void ClockAndPanelTest::anUnchangedPaceDoesNotRestartTheFrameTimer()
     form->Timer3->setEnabled(false);
     my.cool = cool;
     panelTick(*form);
-    int frames = 0;
-    form->Timer1->setHandler([&] { ++frames; });
-    // Panel ticks 4 ms apart outlast a frame period; sleeping runs no timers,
-    // so a restart at any of them would hold the frame back.
-    for (int i = 0; i < 4; ++i) {
-        QThread::msleep(4);
-        panelTick(*form);
-    }
-    QCoreApplication::processEvents();
-    QCOMPARE(frames, 1);
+    // A new handler starts the count afresh; sleeping runs no timers.
+    form->Timer1->setHandler([] {});
+    QThread::msleep(9);
+    panelTick(*form);
+    QVERIFY2(form->Timer1->remainingTime() <= 1, qPrintable(QString::number(form->Timer1->remainingTime())));
+    // A real change of pace does restart it.
+    my.cool = cool < 10 ? 10 : 0;
+    panelTick(*form);
+    QVERIFY2(form->Timer1->remainingTime() >= 2, qPrintable(QString::number(form->Timer1->remainingTime())));
 }
 
 void ClockAndPanelTest::theLabelsTakeTheirColourFromThePhaseParity_data()
