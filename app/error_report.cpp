@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QTimer>
+#include <algorithm>
 #include <deque>
 #include <exception>
 
@@ -12,13 +13,9 @@ namespace ErrorReport {
 
 namespace {
 
-struct Waiting {
-    QString text;
-};
-
 QString title;
 BoxHook hook;
-std::deque<Waiting> queue;
+std::deque<QString> queue;
 bool showing = false;
 bool drainScheduled = false;
 
@@ -42,7 +39,7 @@ void drain()
         return;
     showing = true;
     while (!queue.empty()) {
-        const QString text = queue.front().text;
+        const QString text = queue.front();
         showBox(BoxKind::Error, text);
         queue.pop_front();
     }
@@ -53,10 +50,8 @@ void drain()
 // tick then adds one box, not one per tick.
 void enqueue(const QString &text)
 {
-    for (const Waiting &w : queue)
-        if (w.text == text)
-            return;
-    queue.push_back({text});
+    if (std::find(queue.begin(), queue.end(), text) == queue.end())
+        queue.push_back(text);
 }
 
 QString messageOf(const std::exception &e)

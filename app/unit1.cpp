@@ -83,7 +83,7 @@ TForm1::TForm1(QWidget *parent)
     key_l->setWordWrap(true);
     key_l->setFont(gameFont(gothicFace, 16, true, false));
     key_l->setFontColor(clAqua);
-    key_l->setCaption("PUSH RETURN KEY !!!!!!!");
+    key_l->setCaption(texts::pushReturnKey);
 
     Timer1 = new Timer(this, 10, false);
 
@@ -186,9 +186,14 @@ void TForm1::FormCreate(TObject *)
     canvas.setPenColor(clBlack);
     canvas.rectangle(0, 0, 500, 500);
 
-    show_picture(joinPath(exeFolder(), "\\cg\\title.bmp"));
+    show_picture(titlePicturePath());
 
     start_l->setCaption(texts::titleClearedPrefix + decimal(my.clear_lv) + "\r" + texts::titleGalleryHint);
+}
+
+std::string TForm1::titlePicturePath()
+{
+    return joinPath(exeFolder(), "\\cg\\title.bmp");
 }
 
 std::string TForm1::picturePath(int32_t n)

@@ -73,7 +73,8 @@ protected:
 private:
     // app/unit1.cpp
     void centreOnScreen();
-    // The level picture n, below the executable's folder.
+    // The title picture and level picture n, below the executable's folder.
+    static std::string titlePicturePath();
     static std::string picturePath(int32_t n);
 
     bool shownOnce_ = false;

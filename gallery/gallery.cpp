@@ -2,7 +2,6 @@
 #include "app/text.h"
 #include "app/unit1.h"
 #include "game/game_state.h"
-#include "game/records.h"
 #include "game/texts.h"
 
 // "h" and a key on the title screen.
@@ -37,7 +36,7 @@ void TForm1::next_bClick(TObject *)
     setControlVisible(key_l, true);
     focusControl(inkey_l);
     inkey_l->setText("");
-    show_picture(joinPath(exeFolder(), "\\cg\\title.bmp"));
+    show_picture(titlePicturePath());
 }
 
 // The caption keeps the canvas's face, style and brush: white on the black

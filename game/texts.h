@@ -4,6 +4,10 @@
 
 namespace texts {
 
+// The title screen lasts while key_l holds this caption; starting a game
+// empties it for the rest of the run.
+inline constexpr char pushReturnKey[] = "PUSH RETURN KEY !!!!!!!";
+
 // 現在のクリア数：LV 
 inline constexpr char titleClearedPrefix[] =
     "\x8C\xBB\x8D\xDD\x82\xCC\x83\x4E\x83\x8A\x83\x41\x90\x94\x81\x46LV ";

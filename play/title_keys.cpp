@@ -1,13 +1,10 @@
 #include "app/unit1.h"
 #include "game/game_state.h"
-
-// The title screen lasts while key_l holds this caption; starting a game
-// empties it for the rest of the run.
-static const char *const titleFlag = "PUSH RETURN KEY !!!!!!!";
+#include "game/texts.h"
 
 void TForm1::inkey_lKeyDown(TObject *, uint16_t &Key, TShiftState)
 {
-    if (key_l->caption() == titleFlag) {
+    if (key_l->caption() == texts::pushReturnKey) {
         // The key's own character is not in the text yet: this is the key
         // after an "h" typed into the empty box.
         if (inkey_l->text() == "h")
