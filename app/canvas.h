@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/picture.h"
+
 #include <QFont>
 #include <QImage>
 #include <QWidget>
@@ -37,18 +39,6 @@ struct Rect {
     int top;
     int right;
     int bottom;
-};
-
-// A picture loaded from a file.
-class Picture {
-public:
-    // The format comes from the extension; on failure the old picture stays
-    // and a GameError is thrown.
-    void loadFromFile(const std::string &path);
-    const QImage &image() const { return image_; }
-
-private:
-    QImage image_;
 };
 
 // A drawing surface whose pen, brush and font last from one drawing to the next.
