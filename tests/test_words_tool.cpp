@@ -1,0 +1,279 @@
+#include "app/text.h"
+#include "game/game_state.h"
+#include "tools/word_list_check.h"
+
+#include <QtTest>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <sys/stat.h>
+
+namespace {
+
+struct Run {
+    int exitCode;
+    QString out;
+    QString err;
+};
+
+// Runs the built tool in dir as "uchikomi-words words.txt name.dat" unless
+// other arguments are given.
+Run runTool(const QString &dir, const QStringList &arguments = {"words.txt", "name.dat"})
+{
+    QProcess tool;
+    tool.setWorkingDirectory(dir);
+    tool.start(QStringLiteral(UCHIKOMI_WORDS_TOOL), arguments);
+    if (!tool.waitForFinished(60000) || tool.exitStatus() != QProcess::NormalExit)
+        return {-1, {}, QStringLiteral("the tool did not finish")};
+    return {tool.exitCode(), QString::fromUtf8(tool.readAllStandardOutput()),
+            QString::fromUtf8(tool.readAllStandardError())};
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QByteArray lines(int count, const QByteArray &prefix, const QByteArray &end)
+{
+    QByteArray text;
+    for (int i = 0; i < count; ++i)
+        text += prefix + QByteArray::number(i) + end;
+    return text;
+}
+
+} // namespace
+
+class WordsToolTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void theLevelLimitsAreThoseThePickerDraws();
+    void aRefusedListWritesNothingAndKeepsTheOldFile_data();
+    void aRefusedListWritesNothingAndKeepsTheOldFile();
+    void anAcceptedListIsWrittenInTheGamesCodePage_data();
+    void anAcceptedListIsWrittenInTheGamesCodePage();
+    void theGameReadsBackEveryWordWritten();
+    void theShippedListComesBackByteForByte();
+    void theToolTellsHowManyWordsEachLevelDraws();
+    void usageAndFileProblemsHaveTheirOwnExitCodes();
+};
+
+// An ordinary draw takes words up to lv + 4 bytes, the word that replaces
+// the four random letters up to lv + 6. The tool asks the picker for these.
+void WordsToolTest::theLevelLimitsAreThoseThePickerDraws()
+{
+    const auto &limits = levelLimits();
+    for (int lv = 1; lv <= levelCount; ++lv) {
+        QCOMPARE(limits[static_cast<size_t>(lv - 1)].ordinary, lv + 4);
+        QCOMPARE(limits[static_cast<size_t>(lv - 1)].replacement, lv + 6);
+    }
+}
+
+// Every refusal names the line, exits 1, leaves an existing NAME.dat as it
+// was and leaves no temporary file behind.
+void WordsToolTest::aRefusedListWritesNothingAndKeepsTheOldFile_data()
+{
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("empty line") << QByteArray("neko\n\ninu\n") << "words.txt:2: error: a blank line";
+    QTest::newRow("line of blanks") << QByteArray("neko\r\n \xE3\x80\x80\r\n") << "words.txt:2: error: a blank line";
+    QTest::newRow("extra line end at the end") << QByteArray("neko\n\n") << "words.txt:2: error: a blank line";
+    QTest::newRow("empty file") << QByteArray() << "words.txt: error: the list holds no words";
+    QTest::newRow("only a BOM") << QByteArray("\xEF\xBB\xBF") << "words.txt: error: the list holds no words";
+    QTest::newRow("CR inside a word") << QByteArray("neko\nne\rko\n") << "words.txt:2: error: a CR (U+000D)";
+    QTest::newRow("byte 26 inside a word") << QByteArray("ne\x1Ako\n") << "words.txt:1: error: a byte 26";
+    QTest::newRow("tab") << QByteArray("ne\tko\n") << "words.txt:1: error: a tab";
+    QTest::newRow("NUL") << QByteArray("ne\0ko\n", 6) << "control character (U+0000)";
+    QTest::newRow("C1 control") << QByteArray("ne\xC2\x85ko\n") << "control character (U+0085)";
+    QTest::newRow("emoji") << QByteArray("neko\xF0\x9F\x98\x80\n") << "words.txt:1: error: '\U0001F600' (U+1F600) has no code in CP932";
+    QTest::newRow("hangul") << QByteArray("\xED\x95\x9C\n") << "(U+D55C) has no code in CP932";
+    QTest::newRow("accented letter") << QByteArray("caf\xC3\xA9\n") << "(U+00E9) has no code in CP932";
+    QTest::newRow("wave dash") << QByteArray("a\xE3\x80\x9C" "b\n") << "(U+301C) has no code in CP932, the game's code page; use '\uFF5E' (U+FF5E)";
+    QTest::newRow("minus sign") << QByteArray("\xE2\x88\x92\n") << "use '\uFF0D' (U+FF0D)";
+    QTest::newRow("not sign") << QByteArray("\xC2\xAC\n") << "use '\uFFE2' (U+FFE2)";
+    QTest::newRow("replacement character") << QByteArray("\xEF\xBF\xBD\n") << "(U+FFFD) has no code in CP932";
+    QTest::newRow("private use") << QByteArray("\xEE\x80\x80\n") << "(U+E000) is a private-use character";
+    QTest::newRow("broken UTF-8") << QByteArray("neko\n\xFF\xFE\n") << "words.txt:2: error: the line is not valid UTF-8";
+    QTest::newRow("Shift-JIS given as input") << QByteArray("\x82\xcb\x82\xb1\r\n") << "words.txt:1: error: the line is not valid UTF-8";
+    QTest::newRow("17 ASCII bytes") << QByteArray("abcdefghijklmnopq\n") << "words.txt:1: error: 'abcdefghijklmnopq' is 17 bytes in CP932; no level draws a word over 16 bytes";
+    QTest::newRow("9 kana are 18 bytes") << QByteArray("\xE3\x81\x82\xE3\x81\x82\xE3\x81\x82\xE3\x81\x82\xE3\x81\x82\xE3\x81\x82\xE3\x81\x82\xE3\x81\x82\xE3\x81\x82\n") << "is 18 bytes in CP932";
+    QTest::newRow("301 words") << lines(301, "w", "\r\n") << "words.txt:301: error: 301 words; the game draws from the first 300 lines only";
+    QTest::newRow("line count goes on after a BOM") << QByteArray("\xEF\xBB\xBFneko\r\ninu\r\n\r\n") << "words.txt:3: error: a blank line";
+}
+
+void WordsToolTest::aRefusedListWritesNothingAndKeepsTheOldFile()
+{
+    QFETCH(QByteArray, input);
+    QFETCH(QString, message);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    writeFile(dir.filePath("words.txt"), input);
+    writeFile(dir.filePath("name.dat"), "old\r\n");
+
+    const Run run = runTool(dir.path());
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.contains(message), qPrintable(run.err));
+    QVERIFY2(run.err.contains("name.dat: refused, nothing written"), qPrintable(run.err));
+    QCOMPARE(readFile(dir.filePath("name.dat")), QByteArray("old\r\n"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+             QStringList({"name.dat", "words.txt"}));
+}
+
+// What is written, and the warnings that do not stop it. An empty warning
+// means stderr stays empty.
+void WordsToolTest::anAcceptedListIsWrittenInTheGamesCodePage_data()
+{
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::addColumn<QString>("warning");
+
+    const QByteArray twoWords("neko\r\ninu\r\n");
+    QTest::newRow("LF, no final line end") << QByteArray("neko\ninu") << twoWords << QString();
+    QTest::newRow("CR LF and a BOM") << QByteArray("\xEF\xBB\xBFneko\r\ninu\r\n") << twoWords << QString();
+    QTest::newRow("mixed line ends") << QByteArray("neko\r\ninu\n") << twoWords << QString();
+    QTest::newRow("kana are two bytes each") << QByteArray("\xE3\x81\xAD\xE3\x81\x93\n") << QByteArray("\x82\xcb\x82\xb1\r\n") << QString();
+    QTest::newRow("half-width kana are one byte each") << QByteArray("\xEF\xBD\xB1\xEF\xBD\xB2\n") << QByteArray("\xB1\xB2\r\n") << QString();
+    // Characters with more than one code get the one the game's converter
+    // gives the player's typing, so a typed answer matches.
+    QTest::newRow("because, small roman one, NEC circled one") << QByteArray("\xE2\x88\xB5\xE2\x85\xB0\n\xE2\x91\xA0\n")
+        << QByteArray("\x81\xE6\xFA\x40\r\n\x87\x40\r\n") << QString();
+    QTest::newRow("full-width tilde") << QByteArray("\xEF\xBD\x9E\n") << QByteArray("\x81\x60\r\n") << QString();
+    QTest::newRow("300 words") << lines(300, "w", "\n") << lines(300, "w", "\r\n") << QString();
+    QTest::newRow("14 bytes, the level 10 limit") << QByteArray("neko\nabcdefghijklmn\n") << QByteArray("neko\r\nabcdefghijklmn\r\n")
+        << QString();
+    QTest::newRow("15 bytes") << QByteArray("neko\nabcdefghijklmno\n") << QByteArray("neko\r\nabcdefghijklmno\r\n")
+        << "words.txt:2: warning: 'abcdefghijklmno' is 15 bytes; it is drawn only as the rare long word at levels 9 to 10";
+    QTest::newRow("16 bytes of kana") << QByteArray("neko\n\xE3\x81\x82\xE3\x81\x82\xE3\x81\x82\xE3\x81\x82\xE3\x81\x82\xE3\x81\x82\xE3\x81\x82\xE3\x81\x82\n")
+        << QByteArray("neko\r\n\x82\xa0\x82\xa0\x82\xa0\x82\xa0\x82\xa0\x82\xa0\x82\xa0\x82\xa0\r\n")
+        << "is 16 bytes; it is drawn only as the rare long word at level 10";
+    QTest::newRow("trailing blank kept") << QByteArray("cat \n") << QByteArray("cat \r\n") << "words.txt:1: warning: 'cat ' ends with a blank";
+    QTest::newRow("leading full-width blank kept") << QByteArray("\xE3\x80\x80neko\n") << QByteArray("\x81\x40neko\r\n")
+        << "begins with a blank";
+    QTest::newRow("no word short enough for level 1") << QByteArray("sixsix\n") << QByteArray("sixsix\r\n")
+        << "words.txt: warning: level 1 has no word of up to 5 bytes; the game would offer it an empty word";
+}
+
+void WordsToolTest::anAcceptedListIsWrittenInTheGamesCodePage()
+{
+    QFETCH(QByteArray, input);
+    QFETCH(QByteArray, expected);
+    QFETCH(QString, warning);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    writeFile(dir.filePath("words.txt"), input);
+    writeFile(dir.filePath("name.dat"), "an older list\r\n");
+
+    const Run run = runTool(dir.path());
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    QCOMPARE(readFile(dir.filePath("name.dat")), expected);
+    if (warning.isEmpty())
+        QCOMPARE(run.err, QString());
+    else
+        QVERIFY2(run.err.contains(warning), qPrintable(run.err));
+    QVERIFY2(!run.err.contains("error"), qPrintable(run.err));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+             QStringList({"name.dat", "words.txt"}));
+    // Readable as the umask allows, not only by its owner as a temporary file is.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    if (!(mask & S_IROTH))
+        QVERIFY(QFile::permissions(dir.filePath("name.dat")) & QFileDevice::ReadOther);
+}
+
+// The check behind the tool: the game's own reader gets back each word in
+// its entry and nothing in the others.
+void WordsToolTest::theGameReadsBackEveryWordWritten()
+{
+    const WordListCheck check = checkWordList("\xEF\xBB\xBF" "cat \r\n\xE3\x81\xAD\xE3\x81\x93\nabc");
+    QVERIFY(check.errors.isEmpty());
+    const std::vector<std::string> entries = readWordFile(check.bytes);
+    QCOMPARE(entries.size(), size_t(wordCount));
+    QCOMPARE(entries[0], std::string("cat "));
+    QCOMPARE(entries[1], std::string("\x82\xcb\x82\xb1"));
+    QCOMPARE(entries[2], std::string("abc"));
+    for (size_t i = 3; i < entries.size(); ++i)
+        QVERIFY(entries[i].empty());
+}
+
+// The list the game ships with, turned into UTF-8 and back, is the same file.
+void WordsToolTest::theShippedListComesBackByteForByte()
+{
+    const QByteArray shipped = readFile(QStringLiteral(UCHIKOMI_SHIPPED_LIST));
+    QVERIFY(shipped.size() > 100);
+    const QString text = toUnicode(shipped.toStdString());
+    QVERIFY(!text.contains(QChar::ReplacementCharacter));
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QString unixText = text;
+    writeFile(dir.filePath("words.txt"), unixText.replace("\r\n", "\n").toUtf8());
+    const Run run = runTool(dir.path());
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    QCOMPARE(readFile(dir.filePath("name.dat")), shipped);
+}
+
+void WordsToolTest::theToolTellsHowManyWordsEachLevelDraws()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    // Lengths 3, 5, 6, 7, 14 and 16: level 1 draws two words, four for the
+    // long word; level 10 draws five, six for the long word.
+    writeFile(dir.filePath("words.txt"), "cat\napple\nbanana\nmorning\nabcdefghijklmn\nabcdefghijklmnop\n");
+    const Run run = runTool(dir.path());
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    const QStringList rows = run.out.split('\n');
+    QVERIFY2(rows.size() > 11, qPrintable(run.out));
+    QCOMPARE(rows[1].simplified(), QString("1 2 5 4 7"));
+    QCOMPARE(rows[2].simplified(), QString("2 3 6 4 8"));
+    QCOMPARE(rows[10].simplified(), QString("10 5 14 6 16"));
+    QVERIFY(run.out.contains("name.dat: 6 words written"));
+}
+
+void WordsToolTest::usageAndFileProblemsHaveTheirOwnExitCodes()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    writeFile(dir.filePath("words.txt"), "neko\n");
+
+    Run run = runTool(dir.path(), {});
+    QCOMPARE(run.exitCode, 2);
+    QVERIFY(run.err.contains("usage: uchikomi-words WORDS.txt NAME.dat"));
+    QCOMPARE(runTool(dir.path(), {"words.txt"}).exitCode, 2);
+    QCOMPARE(runTool(dir.path(), {"words.txt", "a.dat", "b.dat"}).exitCode, 2);
+    run = runTool(dir.path(), {"--help"});
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY(run.out.contains("usage:"));
+
+    run = runTool(dir.path(), {"missing.txt", "name.dat"});
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.contains("missing.txt: error: cannot read it"), qPrintable(run.err));
+
+    run = runTool(dir.path(), {"words.txt", "no-such-folder/name.dat"});
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.contains("no-such-folder/name.dat: error: cannot write it"), qPrintable(run.err));
+
+    // A folder in the way: the temporary file is cleaned up.
+    QVERIFY(QDir(dir.path()).mkdir("name.dat"));
+    run = runTool(dir.path());
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.contains("name.dat: error: cannot write it"), qPrintable(run.err));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"words.txt"}));
+}
+
+QTEST_APPLESS_MAIN(WordsToolTest)
+#include "test_words_tool.moc"

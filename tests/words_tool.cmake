@@ -1,0 +1,11 @@
+# uchikomi-words: the built tool run on tables of lists, and the checks behind it.
+if(TARGET uchikomi_core AND EXISTS ${PROJECT_SOURCE_DIR}/tools/CMakeLists.txt)
+    add_executable(test_words_tool test_words_tool.cpp)
+    target_link_libraries(test_words_tool PRIVATE uchikomi_words_check Qt6::Test)
+    target_compile_definitions(test_words_tool PRIVATE
+        UCHIKOMI_WORDS_TOOL="${UCHIKOMI_DIST}/uchikomi-words"
+        UCHIKOMI_SHIPPED_LIST="${PROJECT_SOURCE_DIR}/assets/dat/name.dat")
+    add_dependencies(test_words_tool uchikomi-words)
+    add_test(NAME test_words_tool COMMAND test_words_tool)
+    set_tests_properties(test_words_tool PROPERTIES TIMEOUT 300)
+endif()

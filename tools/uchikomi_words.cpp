@@ -1,0 +1,181 @@
+// uchikomi-words WORDS.txt NAME.dat: writes a UTF-8 list of words as the
+// game's word list, or refuses it and writes nothing.
+// Exit status: 0 written (warnings allowed), 1 refused or not written, 2 usage.
+
+#include "word_list_check.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int written = 0;
+constexpr int refused = 1;
+constexpr int badUsage = 2;
+
+const char *const usage =
+    "usage: uchikomi-words WORDS.txt NAME.dat\n"
+    "Reads WORDS.txt, UTF-8 text with one word a line, and writes NAME.dat, the\n"
+    "game's word list (code page 932, CR LF line ends). A list with any error is\n"
+    "refused and nothing is written.\n";
+
+void print(FILE *to, const char *source, const char *kind, const Finding &finding)
+{
+    const QByteArray text = finding.text.toUtf8();
+    if (finding.line > 0)
+        std::fprintf(to, "%s:%d: %s: %s\n", source, finding.line, kind, text.constData());
+    else
+        std::fprintf(to, "%s: %s: %s\n", source, kind, text.constData());
+}
+
+// Returns 0 or an errno.
+int readAll(const char *path, QByteArray &bytes)
+{
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        const int err = S_ISDIR(st.st_mode) ? EISDIR : errno;
+        ::close(fd);
+        return err;
+    }
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n == 0)
+            break;
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            const int err = errno;
+            ::close(fd);
+            return err;
+        }
+        bytes.append(buffer, static_cast<qsizetype>(n));
+    }
+    ::close(fd);
+    return 0;
+}
+
+int writeAll(int fd, const std::string &bytes)
+{
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        done += static_cast<size_t>(n);
+    }
+    return 0;
+}
+
+// The game must read back exactly the words that were checked.
+bool readsBackAsChecked(const std::string &onDisk, const WordListCheck &check)
+{
+    if (onDisk != check.bytes)
+        return false;
+    const std::vector<std::string> entries = readWordFile(onDisk);
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const std::string expected = i < check.encoded.size() ? check.encoded[i] : std::string();
+        if (entries[i] != expected)
+            return false;
+    }
+    return true;
+}
+
+// Writes beside the target and renames over it, so a failure never leaves
+// a partial word list. Returns an empty text or what went wrong.
+std::string replaceWhole(const std::string &target, const WordListCheck &check)
+{
+    std::string temporary = target + ".XXXXXX";
+    const int fd = ::mkstemp(temporary.data());
+    if (fd < 0)
+        return std::strerror(errno);
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+
+    int err = writeAll(fd, check.bytes);
+    if (err == 0 && ::fchmod(fd, 0666 & ~mask) != 0)
+        err = errno;
+    if (err == 0 && ::fsync(fd) != 0)
+        err = errno;
+    if (::close(fd) != 0 && err == 0)
+        err = errno;
+    std::string problem;
+    if (err != 0) {
+        problem = std::strerror(err);
+    } else {
+        QByteArray onDisk;
+        err = readAll(temporary.c_str(), onDisk);
+        if (err != 0)
+            problem = std::strerror(err);
+        else if (!readsBackAsChecked(onDisk.toStdString(), check))
+            problem = "the file did not read back as the words written";
+        else if (::rename(temporary.c_str(), target.c_str()) != 0)
+            problem = std::strerror(errno);
+    }
+    if (!problem.empty())
+        ::unlink(temporary.c_str());
+    return problem;
+}
+
+void printLevels(const WordListCheck &check)
+{
+    const auto &limits = levelLimits();
+    std::printf("level  words  of bytes  long word  of bytes\n");
+    for (size_t i = 0; i < limits.size(); ++i)
+        std::printf("%5zu  %5d  %8d  %9d  %8d\n", i + 1, check.ordinary[i], limits[i].ordinary,
+                    check.replacement[i], limits[i].replacement);
+    std::printf("(words: what an ordinary draw picks from; long word: what replaces the four\n"
+                " random letters, about one word in a hundred, once the count has reached ten)\n");
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        std::fputs(usage, stdout);
+        return written;
+    }
+    if (argc != 3) {
+        std::fputs(usage, stderr);
+        return badUsage;
+    }
+    const char *source = argv[1];
+    const char *target = argv[2];
+
+    QByteArray utf8;
+    if (const int err = readAll(source, utf8)) {
+        std::fprintf(stderr, "%s: error: cannot read it: %s\n", source, std::strerror(err));
+        return refused;
+    }
+
+    const WordListCheck check = checkWordList(utf8);
+    for (const Finding &finding : check.errors)
+        print(stderr, source, "error", finding);
+    for (const Finding &finding : check.warnings)
+        print(stderr, source, "warning", finding);
+    if (!check.errors.isEmpty()) {
+        std::fprintf(stderr, "%s: refused, nothing written\n", target);
+        return refused;
+    }
+
+    const std::string problem = replaceWhole(target, check);
+    if (!problem.empty()) {
+        std::fprintf(stderr, "%s: error: cannot write it: %s\n", target, problem.c_str());
+        return refused;
+    }
+    printLevels(check);
+    std::printf("%s: %d words written\n", target, check.words);
+    return written;
+}

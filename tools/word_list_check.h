@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <array>
+#include <string>
+#include <vector>
+
+// The checks uchikomi-words makes on a UTF-8 list of words before it writes
+// the game's dat/name.dat.
+
+constexpr int levelCount = 10;
+
+// The most words the picker ever draws from: the 301st line is never drawn.
+constexpr int maxWords = 300;
+
+// The longest word, in code-page-932 bytes, the picker returns at a level:
+// in an ordinary draw, and in the rare draw that replaces the four random
+// letters once the count has reached ten.
+struct LevelLimits {
+    int ordinary = 0;
+    int replacement = 0;
+};
+
+// Worked out by running the game's own picker, level by level.
+const std::array<LevelLimits, levelCount> &levelLimits();
+
+// line is counted from 1; 0 speaks of the whole list.
+struct Finding {
+    int line;
+    QString text;
+};
+
+struct WordListCheck {
+    QList<Finding> errors; // any of these refuses the list
+    QList<Finding> warnings;
+    int words = 0; // lines of the list
+    std::vector<std::string> encoded; // each word in code page 932
+    // How many words each level can draw, ordinarily and for the long word.
+    std::array<int, levelCount> ordinary{};
+    std::array<int, levelCount> replacement{};
+    std::string bytes; // name.dat: each word in code page 932 and CR LF
+};
+
+WordListCheck checkWordList(const QByteArray &utf8);
+
+// The entries the game reads from name.dat bytes, by the game's own reader.
+std::vector<std::string> readWordFile(const std::string &bytes);
