@@ -2,6 +2,17 @@
 #include "app/unit1.h"
 
 #include <QApplication>
+#include <QIcon>
+
+// The icon of the installed icon theme; the copy built into the program when
+// the game runs from a folder of its own, with no theme that knows it.
+static QIcon applicationIcon()
+{
+    QIcon builtIn;
+    for (int size : {48, 64, 128})
+        builtIn.addFile(QStringLiteral(":/uchikomi/%1.png").arg(size), QSize(size, size));
+    return QIcon::fromTheme(QStringLiteral("io.github.uchikomi.Uchikomi"), builtIn);
+}
 
 int main(int argc, char *argv[])
 {
@@ -9,6 +20,11 @@ int main(int argc, char *argv[])
     int qtArgc = argc > 0 ? 1 : 0;
     char *qtArgv[] = {argc > 0 ? argv[0] : nullptr, nullptr};
     QApplication app(qtArgc, qtArgv);
+    // The class part of WM_CLASS, and the desktop entry's id: task bars group
+    // the windows by these and take the entry's name and icon for them.
+    QCoreApplication::setApplicationName(QStringLiteral("Uchikomi"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("io.github.uchikomi.Uchikomi"));
+    QApplication::setWindowIcon(applicationIcon());
     ErrorReport::setApplicationTitle(QStringLiteral("打ち込み"));
     TForm1 form;
     form.show();
