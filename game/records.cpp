@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -27,13 +28,15 @@ constexpr int noTemporary = -1;
     throw IoError(ioCodeFromErrno(err));
 }
 
+// Only a plain file opens: a pipe would wait for a writer and a device may
+// never end. O_NONBLOCK keeps the open itself from waiting on a pipe.
 int openForReading(const std::string &path)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         throw IoError(fileNotOpen);
     struct stat st;
-    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
         throw IoError(fileNotOpen);
     }
@@ -116,6 +119,26 @@ int replaceWhole(const std::string &target, mode_t mode, const std::string &byte
     return err;
 }
 
+// Past the file-size limit a write raises SIGXFSZ, which would end the game
+// mid-save. Ignored while saving, the write fails with EFBIG instead and is
+// reported like a full disk.
+class FileSizeSignalIgnored {
+public:
+    FileSizeSignalIgnored()
+    {
+        struct sigaction ignore = {};
+        ignore.sa_handler = SIG_IGN;
+        sigemptyset(&ignore.sa_mask);
+        ::sigaction(SIGXFSZ, &ignore, &previous_);
+    }
+    ~FileSizeSignalIgnored() { ::sigaction(SIGXFSZ, &previous_, nullptr); }
+    FileSizeSignalIgnored(const FileSizeSignalIgnored &) = delete;
+    FileSizeSignalIgnored &operator=(const FileSizeSignalIgnored &) = delete;
+
+private:
+    struct sigaction previous_ = {};
+};
+
 void writeFile(const std::string &path, const std::string &bytes)
 {
     // Opened without emptying it: this fails where the game's emptying open
@@ -173,28 +196,39 @@ void loadRecordsAndWords(const std::string &folder, int32_t &clear_lv, int32_t &
 {
     {
         const int fd = openForReading(joinPath(folder, "\\dat\\my.dat"));
-        TextReader in(readAll(fd));
-        int result = 0;
-        clear_lv = in.readNumber(result);
-        in.skipLine();
-        if (result != 0)
-            closeAndTest(fd, result);
-        hi_score = in.readNumber(result);
-        in.skipLine();
-        closeAndTest(fd, result);
+        closeAndTest(fd, readRecords(readAll(fd), clear_lv, hi_score));
     }
 
     const int fd = openForReading(joinPath(folder, std::string("\\dat\\") + "name.dat"));
-    TextReader in(readAll(fd));
+    readWordList(readAll(fd), list);
+    closeAndTest(fd, 0);
+}
+
+int readRecords(const std::string &bytes, int32_t &clear_lv, int32_t &hi_score)
+{
+    TextReader in(bytes);
+    int result = 0;
+    clear_lv = in.readNumber(result);
+    in.skipLine();
+    if (result != 0)
+        return result;
+    hi_score = in.readNumber(result);
+    in.skipLine();
+    return result;
+}
+
+void readWordList(const std::string &bytes, std::string (&list)[wordCount])
+{
+    TextReader in(bytes);
     for (std::string &entry : list) {
         entry = in.readLine();
         in.skipLine();
     }
-    closeAndTest(fd, 0);
 }
 
 void saveRecords(const std::string &folder, int32_t clear_lv, int32_t hi_score)
 {
+    const FileSizeSignalIgnored noSignal;
     writeFile(joinPath(folder, "\\dat\\my.dat"), recordsFileBytes(clear_lv, hi_score));
     writeFile(joinPath(folder, summaryFileName), summaryFileBytes(clear_lv, hi_score));
 }

@@ -17,6 +17,12 @@ std::string joinPath(const std::string &folder, const std::string &piece);
 void loadRecordsAndWords(const std::string &folder, int32_t &clear_lv, int32_t &hi_score,
                          std::string (&list)[wordCount]);
 
+// The same two steps on the files' bytes. readRecords stores each value as it
+// is read and returns the I/O result that stops the load (0 or 106); the
+// second value is not read after a failed first.
+int readRecords(const std::string &bytes, int32_t &clear_lv, int32_t &hi_score);
+void readWordList(const std::string &bytes, std::string (&list)[wordCount]);
+
 // Writes the records file, then the summary file. Throws IoError. A failure
 // leaves the file that was being written as it was before.
 void saveRecords(const std::string &folder, int32_t clear_lv, int32_t hi_score);

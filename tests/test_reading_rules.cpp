@@ -8,6 +8,7 @@
 #include <QtTest>
 
 #include <climits>
+#include <sys/stat.h>
 
 namespace {
 
@@ -39,6 +40,8 @@ public:
     }
 
     void makeFolder(const QString &name) { QVERIFY(QDir(dir_.path()).mkpath(name)); }
+    void makePipe(const QString &name) { QCOMPARE(::mkfifo(QFile::encodeName(dir_.filePath(name)).constData(), 0644), 0); }
+    void link(const QString &name, const QString &target) { QVERIFY(QFile::link(target, dir_.filePath(name))); }
     void removeFolder(const QString &name) { QVERIFY(QDir(dir_.filePath(name)).removeRecursively()); }
 
 private:
@@ -214,7 +217,7 @@ void ReadingRules::theRecordsFileKeepsEachValueAsItIsRead()
 
 void ReadingRules::aFileThatCannotBeOpenedReports103AndLeavesTheWords_data()
 {
-    QTest::addColumn<QString>("records"); // "file", "missing", "folder" or "no dat"
+    QTest::addColumn<QString>("records"); // "file", "missing", "folder", "pipe", "device" or "no dat"
     QTest::addColumn<QString>("wordList");
     QTest::addColumn<bool>("recordsRead");
 
@@ -223,6 +226,11 @@ void ReadingRules::aFileThatCannotBeOpenedReports103AndLeavesTheWords_data()
     QTest::newRow("no dat folder") << "no dat" << "no dat" << false;
     QTest::newRow("no word list") << "file" << "missing" << true;
     QTest::newRow("word list is a folder") << "file" << "folder" << true;
+    // Neither may stall the start: a pipe waits for a writer, a device never ends.
+    QTest::newRow("records file is a pipe") << "pipe" << "file" << false;
+    QTest::newRow("word list is a pipe") << "file" << "pipe" << true;
+    QTest::newRow("records file links to a device") << "device" << "file" << false;
+    QTest::newRow("word list links to a device") << "file" << "device" << true;
 }
 
 // Whatever stops an open, the error is 103 and the word list stays as it was.
@@ -238,6 +246,10 @@ void ReadingRules::aFileThatCannotBeOpenedReports103AndLeavesTheWords()
             folder.write(name, bytes);
         else if (how == "folder")
             folder.makeFolder(name);
+        else if (how == "pipe")
+            folder.makePipe(name);
+        else if (how == "device")
+            folder.link(name, "/dev/zero");
     };
     lay(records, "dat/my.dat", "4\r\n90\r\n");
     lay(wordList, "dat/name.dat", "word\r\n");

@@ -11,6 +11,9 @@ RW_XVFB_PID=""
 RW_GAME_PID=""
 RW_WID=""
 RW_BACKGROUND_PIDS=()
+RW_MOUNTS=()
+# Put before the game's command, e.g. to run it as another user.
+RW_PREFIX=()
 
 rw_log() { echo "[$RW_NAME $(date +%T)] $*"; }
 
@@ -38,6 +41,10 @@ rw_cleanup() {
         done
         kill -KILL "$pid" 2>/dev/null || true
         wait "$pid" 2>/dev/null || true
+    done
+    local mount
+    for mount in "${RW_MOUNTS[@]}"; do
+        umount "$mount" 2>/dev/null || umount -l "$mount" 2>/dev/null || true
     done
     [ -z "$RW_WORK" ] || rm -rf "$RW_WORK"
 }
@@ -80,6 +87,11 @@ rw_init() {
     DISPLAY=":$(head -n 1 "$RW_WORK/display")"
     export DISPLAY
     export QT_QPA_PLATFORM=xcb
+    # A sanitizer build: stop at the first report, and leave out the leaks
+    # of system libraries that lsan.supp names.
+    export ASAN_OPTIONS="${ASAN_OPTIONS:-abort_on_error=0:detect_leaks=1}"
+    export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
+    export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$RW_HERE/lsan.supp}"
     mkdir -m 700 "$RW_WORK/runtime"
     export XDG_RUNTIME_DIR="$RW_WORK/runtime"
     unset WAYLAND_DISPLAY
@@ -101,15 +113,37 @@ rw_words() {
 # Starts the game from a folder that is not its own and waits for its window.
 # Arguments go to the game's command line.
 rw_start_game() {
-    (cd "$RW_WORK/elsewhere" && exec "$GAME/uchikomi" "$@") >"$RW_WORK/game.log" 2>&1 &
+    rw_launch_game "$@"
+    rw_wait_window
+}
+
+# rw_launch_game [ARGS]: starts the game behind RW_PREFIX, without waiting.
+rw_launch_game() {
+    (cd "$RW_WORK/elsewhere" && exec "${RW_PREFIX[@]}" "$GAME/uchikomi" "$@") >"$RW_WORK/game.log" 2>&1 &
     RW_GAME_PID=$!
-    for _ in $(seq 100); do
+}
+
+# rw_run_as USER: the game runs as USER, who gets the game folder. Root
+# writes wherever it likes, so only another user meets a read-only file.
+rw_run_as() {
+    local user=$1
+    chmod 755 "$RW_WORK"
+    chown -R "$user:$(id -gn "$user")" "$RW_WORK/game" "$RW_WORK/elsewhere"
+    # Qt wants a runtime folder of the user's own.
+    chown "$user" "$RW_WORK/runtime"
+    RW_PREFIX=(setpriv --reuid="$(id -u "$user")" --regid="$(id -g "$user")" --clear-groups)
+}
+
+# Waits for the game's main window; a sanitizer build takes some seconds.
+rw_wait_window() {
+    RW_WID=""
+    for _ in $(seq 300); do
         RW_WID=$(xdotool search --onlyvisible --name Uchikomi 2>/dev/null | head -n 1 || true)
         [ -n "$RW_WID" ] && break
         kill -0 "$RW_GAME_PID" 2>/dev/null || rw_fail "the game ended before its window showed"
         sleep 0.1
     done
-    [ -n "$RW_WID" ] || rw_fail "no visible window titled Uchikomi within 10 s"
+    [ -n "$RW_WID" ] || rw_fail "no visible window titled Uchikomi within 30 s"
     # No window manager: the keyboard follows the pointer, so park it on the window.
     xdotool mousemove --window "$RW_WID" 250 490
     rw_log "window $RW_WID"
@@ -142,16 +176,56 @@ rw_sleep_until() {
 rw_close_game() {
     kill -0 "$RW_GAME_PID" 2>/dev/null || rw_fail "the game ended before it was closed"
     rw_py close "$RW_WID"
-    for _ in $(seq 50); do
+    # The leak check of a sanitizer build runs at exit and takes a while.
+    for _ in $(seq 200); do
         kill -0 "$RW_GAME_PID" 2>/dev/null || break
         sleep 0.1
     done
-    kill -0 "$RW_GAME_PID" 2>/dev/null && rw_fail "the game still runs 5 s after the close request"
+    kill -0 "$RW_GAME_PID" 2>/dev/null && rw_fail "the game still runs 20 s after the close request"
     local status=0
     wait "$RW_GAME_PID" || status=$?
     RW_GAME_PID=""
     [ "$status" -eq 0 ] || rw_fail "the game exited with status $status after the close request"
     rw_log "closed, exit status 0"
+}
+
+# rw_expect_box TEXT: a box titled with the application title shows over the
+# game and reads TEXT, pixel for pixel the box that $RW_REFERENCE_BOX draws
+# for it on this display; the box is then dismissed with OK. Before the main
+# window has shown (a report of start-up), it then waits for that window.
+rw_expect_box() {
+    local text=$1 main=${RW_WID:-0} found="" box title reference pid
+    for _ in $(seq 30); do
+        found=$(rw_py wait-box "$main" 1 2>/dev/null) && break
+        kill -0 "$RW_GAME_PID" 2>/dev/null || rw_fail "the game ended instead of showing \"$text\""
+    done
+    [ -n "$found" ] || rw_fail "no message box showed within 30 s (expected \"$text\")"
+    box=${found%% *}
+    title=${found#* }
+    [ "$title" = "打ち込み" ] || rw_fail "the box is titled \"$title\", expected the application title"
+    rw_py window-shot "$box" "$RW_WORK/box.ppm" || rw_fail "the box could not be read"
+    rw_py close "$box"
+    if [ "$main" = 0 ]; then
+        rw_wait_window
+    else
+        rw_py no-box "$RW_WID" 5 || rw_fail "the box stayed after OK"
+    fi
+
+    [ -x "${RW_REFERENCE_BOX:-}" ] || rw_fail "RW_REFERENCE_BOX names no program"
+    "$RW_REFERENCE_BOX" "$title" "$text" >"$RW_WORK/reference.log" 2>&1 &
+    pid=$!
+    RW_BACKGROUND_PIDS+=("$pid")
+    reference=$(rw_py wait-box "$RW_WID" 30) || rw_fail "the reference box did not show"
+    rw_py window-shot "${reference%% *}" "$RW_WORK/reference.ppm" || rw_fail "the reference box could not be read"
+    kill "$pid"
+    wait "$pid" 2>/dev/null || true
+    rw_py no-box "$RW_WID" 5 || rw_fail "the reference box stayed"
+    if ! rw_py same-shots "$RW_WORK/box.ppm" "$RW_WORK/reference.ppm"; then
+        local kept="${TMPDIR:-/tmp}/uchikomi-$RW_NAME-box-$$.ppm"
+        cp "$RW_WORK/box.ppm" "$kept"
+        rw_fail "the box does not read \"$text\" (the box kept as $kept)"
+    fi
+    rw_log "box reads: $text"
 }
 
 # rw_expect_bytes FILE PRINTF-FORMAT [ARGS]: the file holds exactly these bytes.

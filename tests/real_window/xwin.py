@@ -12,8 +12,15 @@ whose top-left 500x500 pixels are the play-field.
   wait-level WID BMP SECONDS   a level picture, magnified and shaken
   wait-word WID SECONDS        a word has just come: its time bar is still long
   wait-cool WID SECONDS        edit box emptied and the first count cell filled
+  wait-answer WID SECONDS      prints "cool" as wait-cool, or "miss" once the
+                               red box of "MISS" shows
   wait-red WID TRIES PAUSE     one grab shows the red full-field flash
   no-red WID TRIES PAUSE       no grab shows it
+  wait-yellow WID TRIES PAUSE  one grab shows the yellow flash of "CLEAR!!"
+  wait-box MAIN SECONDS        a further window shows: prints its id and title
+  no-box MAIN SECONDS          waits until no further window shows
+  window-shot WID OUT.ppm      save the whole client area of any window
+  same-shots A.ppm B.ppm       the two pictures are the same pixel for pixel
 
 Each check exits 0 when it holds, otherwise 1 with a message on stderr and,
 when $RW_FAIL_SHOT is set, the last grab saved there as a PNG.
@@ -40,6 +47,7 @@ TITLE_POINTS = [(25, 455), (485, 105), (25, 25), (475, 475), (255, 105),
 # The red flash fills the field; the banner text stays near y 150 to 200.
 RED_POINTS = [(250, 450), (60, 300), (440, 300), (30, 220), (470, 220)]
 RED = (255, 0, 0)
+YELLOW = (255, 255, 0)
 
 NAVY = (0, 0, 128)
 # Past the caret of an empty edit box, where typed letters show.
@@ -50,6 +58,8 @@ TIME_BAR_POINT = (290, 356)
 TIME_BAR_EARLY = {(255, 128, 255), (255, 74, 255)}
 FIRST_COUNT_CELL = (130, 15)
 FIRST_COUNT_CELL_FILL = (0, 128, 192)
+# Inside the red box of "MISS" whatever its offsets: the text may be black.
+MISS_POINTS = [(x, y) for x in (236, 250, 264) for y in (161, 165)]
 
 
 def fail(message):
@@ -137,6 +147,24 @@ class XEvent(ctypes.Union):
     _fields_ = [("xclient", XClientMessageEvent), ("pad", ctypes.c_long * 24)]
 
 
+class XWindowAttributes(ctypes.Structure):
+    _fields_ = [("x", ctypes.c_int), ("y", ctypes.c_int),
+                ("width", ctypes.c_int), ("height", ctypes.c_int),
+                ("border_width", ctypes.c_int), ("depth", ctypes.c_int),
+                ("visual", ctypes.c_void_p), ("root", ctypes.c_ulong),
+                ("class_", ctypes.c_int), ("bit_gravity", ctypes.c_int),
+                ("win_gravity", ctypes.c_int), ("backing_store", ctypes.c_int),
+                ("backing_planes", ctypes.c_ulong), ("backing_pixel", ctypes.c_ulong),
+                ("save_under", ctypes.c_int), ("colormap", ctypes.c_ulong),
+                ("map_installed", ctypes.c_int), ("map_state", ctypes.c_int),
+                ("all_event_masks", ctypes.c_long), ("your_event_mask", ctypes.c_long),
+                ("do_not_propagate_mask", ctypes.c_long),
+                ("override_redirect", ctypes.c_int), ("screen", ctypes.c_void_p)]
+
+
+IS_VIEWABLE = 2
+
+
 ERROR_HANDLER = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)
 x_errors = []
 
@@ -165,6 +193,22 @@ class Display:
         x.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
         x.XFlush.argtypes = [ctypes.c_void_p]
         x.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        x.XDefaultRootWindow.restype = ctypes.c_ulong
+        x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+        x.XQueryTree.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(ctypes.c_ulong),
+                                 ctypes.POINTER(ctypes.c_ulong),
+                                 ctypes.POINTER(ctypes.POINTER(ctypes.c_ulong)),
+                                 ctypes.POINTER(ctypes.c_uint)]
+        x.XGetWindowAttributes.argtypes = [ctypes.c_void_p, ctypes.c_ulong,
+                                           ctypes.POINTER(XWindowAttributes)]
+        x.XGetWindowProperty.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong,
+                                         ctypes.c_long, ctypes.c_long, ctypes.c_int,
+                                         ctypes.c_ulong, ctypes.POINTER(ctypes.c_ulong),
+                                         ctypes.POINTER(ctypes.c_int),
+                                         ctypes.POINTER(ctypes.c_ulong),
+                                         ctypes.POINTER(ctypes.c_ulong),
+                                         ctypes.POINTER(ctypes.c_void_p)]
+        x.XFree.argtypes = [ctypes.c_void_p]
         x.XSetErrorHandler(_on_x_error)
         self.x = x
         self.dpy = x.XOpenDisplay(None)
@@ -185,6 +229,52 @@ class Display:
         self.x.XSync(self.dpy, 0)
         if x_errors:
             fail("the close request could not be sent to window 0x%x" % window)
+
+    def atom(self, name):
+        return self.x.XInternAtom(self.dpy, name, 0)
+
+    def property_bytes(self, window, name):
+        """The bytes of a window property, or None."""
+        kind, fmt = ctypes.c_ulong(), ctypes.c_int()
+        count, after, data = ctypes.c_ulong(), ctypes.c_ulong(), ctypes.c_void_p()
+        del x_errors[:]
+        status = self.x.XGetWindowProperty(self.dpy, window, self.atom(name), 0, 1 << 20, 0, 0,
+                                           ctypes.byref(kind), ctypes.byref(fmt),
+                                           ctypes.byref(count), ctypes.byref(after),
+                                           ctypes.byref(data))
+        self.x.XSync(self.dpy, 0)
+        if status != 0 or x_errors or not data.value:
+            return None
+        value = ctypes.string_at(data.value, count.value * max(1, fmt.value // 8))
+        self.x.XFree(data)
+        return value
+
+    def title(self, window):
+        name = self.property_bytes(window, b"_NET_WM_NAME")
+        if name is None:
+            name = self.property_bytes(window, b"WM_NAME") or b""
+        return name.decode("utf-8", "replace")
+
+    def shown_windows(self):
+        """The top-level windows on show, in stacking order."""
+        root, parent = ctypes.c_ulong(), ctypes.c_ulong()
+        children, count = ctypes.POINTER(ctypes.c_ulong)(), ctypes.c_uint()
+        if not self.x.XQueryTree(self.dpy, self.x.XDefaultRootWindow(self.dpy),
+                                 ctypes.byref(root), ctypes.byref(parent),
+                                 ctypes.byref(children), ctypes.byref(count)):
+            return []
+        windows = [children[i] for i in range(count.value)]
+        if children:
+            self.x.XFree(children)
+        shown = []
+        for window in windows:
+            attributes = XWindowAttributes()
+            del x_errors[:]
+            ok = self.x.XGetWindowAttributes(self.dpy, window, ctypes.byref(attributes))
+            if ok and not x_errors and attributes.map_state == IS_VIEWABLE \
+                    and not attributes.override_redirect:
+                shown.append(window)
+        return shown
 
     def grab(self, window, width=FIELD, height=FIELD):
         """The window's top-left pixels as a Frame, or None when it is gone."""
@@ -226,6 +316,22 @@ class Frame:
                 row += bytes(self.pixel(x, y))
             rows.append(row)
         write_png(path, self.width, self.height, rows)
+
+
+def write_ppm(path, frame):
+    with open(path, "wb") as f:
+        f.write(b"P6\n%d %d\n255\n" % (frame.width, frame.height))
+        for y in range(frame.height):
+            f.write(b"".join(bytes(frame.pixel(x, y)) for x in range(frame.width)))
+
+
+def read_ppm(path):
+    with open(path, "rb") as f:
+        data = f.read()
+    magic, width, height, depth, pixels = data.split(maxsplit=4)
+    if magic != b"P6" or depth != b"255":
+        fail(path + " is no picture written here")
+    return int(width), int(height), pixels
 
 
 def keep_failure_shot(frame):
@@ -280,8 +386,8 @@ def edit_text_pixels(frame):
                if frame.pixel(x, y) != NAVY)
 
 
-def is_red(frame):
-    return all(frame.pixel(x, y) == RED for x, y in RED_POINTS)
+def is_flash(frame, colour=RED):
+    return all(frame.pixel(x, y) == colour for x, y in RED_POINTS)
 
 
 def wait_until(display, window, seconds, test, pause=0.02):
@@ -308,6 +414,20 @@ def main(argv):
         return 0
 
     display = Display()
+
+    if command == "same-shots":
+        first, second = read_ppm(args[0]), read_ppm(args[1])
+        if first[:2] != second[:2]:
+            fail("%s is %dx%d, %s is %dx%d" % (args[0], first[0], first[1],
+                                               args[1], second[0], second[1]))
+        width = first[0]
+        differ = [i // 3 for i in range(0, len(first[2]), 3)
+                  if first[2][i:i + 3] != second[2][i:i + 3]]
+        if differ:
+            fail("%d pixels differ, the first at (%d,%d)"
+                 % (len(differ), differ[0] % width, differ[0] // width))
+        return 0
+
     window = int(args[0], 0)
 
     if command == "close":
@@ -353,6 +473,26 @@ def main(argv):
             fail("no new word within %ss: %s" % (args[1], complaint))
         return 0
 
+    if command == "wait-answer":
+        def judged(frame):
+            if any(frame.pixel(x, y) == RED for x, y in MISS_POINTS):
+                return None
+            return answered(frame)
+
+        def answered(frame):
+            typed = edit_text_pixels(frame)
+            cell = frame.pixel(*FIRST_COUNT_CELL)
+            if typed or cell != FIRST_COUNT_CELL_FILL:
+                return ("edit box has %d text pixels, first count cell is %s (filled: %s)"
+                        % (typed, cell, FIRST_COUNT_CELL_FILL))
+            return None
+        complaint, frame = wait_until(display, window, float(args[1]), judged, pause=0.01)
+        if complaint:
+            keep_failure_shot(frame)
+            fail("the answer was judged neither way within %ss: %s" % (args[1], complaint))
+        print("miss" if answered(frame) else "cool")
+        return 0
+
     if command == "wait-cool":
         def answered(frame):
             typed = edit_text_pixels(frame)
@@ -367,24 +507,57 @@ def main(argv):
             fail("the answer was not taken as correct within %ss: %s" % (args[1], complaint))
         return 0
 
-    if command in ("wait-red", "no-red"):
+    if command in ("wait-red", "no-red", "wait-yellow"):
         tries, pause = int(args[1]), float(args[2])
+        colour = YELLOW if command == "wait-yellow" else RED
         frame = None
         for attempt in range(tries):
             frame = display.grab(window)
             if frame is None:
                 fail("window 0x%x is gone" % window)
-            if is_red(frame):
-                if command == "wait-red":
+            if is_flash(frame, colour):
+                if command != "no-red":
                     return 0
                 keep_failure_shot(frame)
                 fail("grab %d of %d already shows the red full-field flash" % (attempt + 1, tries))
             time.sleep(pause)
-        if command == "wait-red":
+        if command != "no-red":
             keep_failure_shot(frame)
-            fail("none of %d grabs showed the red full-field flash; last one: %s"
-                 % (tries, [frame.pixel(x, y) for x, y in RED_POINTS]))
+            fail("none of %d grabs showed the full-field flash in %s; last one: %s"
+                 % (tries, colour, [frame.pixel(x, y) for x, y in RED_POINTS]))
         return 0
+
+    if command == "window-shot":
+        attributes = XWindowAttributes()
+        if not display.x.XGetWindowAttributes(display.dpy, window, ctypes.byref(attributes)):
+            fail("window 0x%x cannot be read" % window)
+        # A box may still be on its way to the screen: wait for two grabs alike.
+        frame, deadline = None, time.monotonic() + 5.0
+        while True:
+            last, frame = frame, display.grab(window, attributes.width, attributes.height)
+            if frame is None:
+                fail("window 0x%x cannot be read" % window)
+            if last is not None and last.data == frame.data or time.monotonic() > deadline:
+                break
+            time.sleep(0.1)
+        write_ppm(args[1], frame)
+        return 0
+
+    if command in ("wait-box", "no-box"):
+        deadline = time.monotonic() + float(args[1])
+        while True:
+            others = [w for w in display.shown_windows() if w != window]
+            if others and command == "wait-box":
+                print("0x%x %s" % (others[-1], display.title(others[-1])))
+                return 0
+            if not others and command == "no-box":
+                return 0
+            if time.monotonic() >= deadline:
+                if command == "no-box":
+                    fail("a further window still shows: 0x%x %r"
+                         % (others[-1], display.title(others[-1])))
+                fail("no window besides 0x%x showed within %ss" % (window, args[1]))
+            time.sleep(0.05)
 
     fail("unknown command " + command)
     return 1
