@@ -1,6 +1,6 @@
 # make run   installs what is missing, builds and starts the game
 # make test  installs what is missing, builds and runs every test
-# make bench builds and runs the benchmarks
+# make bench builds and runs the benchmarks, then the soak
 
 BUILD       := build
 ASAN_BUILD  := build-asan
@@ -23,28 +23,75 @@ test: build test-asan
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 # --- sanitizers ---
-# The offscreen and plain tests once more under AddressSanitizer and UBSan.
+# The whole suite once more under AddressSanitizer and UBSan: the unit and
+# offscreen tests, the game in a real window and its saves under faults.
+SAN_FLAGS := -DCMAKE_BUILD_TYPE=Debug -DUCHIKOMI_SANITIZE=ON -DUCHIKOMI_REAL_WINDOW_TESTS=ON
+
 test-asan: deps
-	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DUCHIKOMI_SANITIZE=ON -DUCHIKOMI_REAL_WINDOW_TESTS=OFF
+	scripts/install-deps test
+	cmake -S . -B $(ASAN_BUILD) $(SAN_FLAGS)
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
+
+# A whole game played to "CLEAR!!" on the sanitizer build, about 7 minutes.
+.PHONY: soak
+soak: deps
+	scripts/install-deps test
+	cmake -S . -B $(ASAN_BUILD) $(SAN_FLAGS)
+	cmake --build $(ASAN_BUILD) --target uchikomi dist_assets -j $(JOBS)
+	bash tests/real_window/soak.sh $(ASAN_BUILD)/dist
 # --- end sanitizers ---
 
 # --- benchmarks ---
-bench: build
+# A release build of its own; prints the table and writes bench/RESULTS.md,
+# then plays the soak on the sanitizer build.
+# BENCH_CALLGRIND=1 adds instruction counts per tick (two minutes more).
+BENCH_BUILD := build-bench
+
+bench: deps
 	scripts/install-deps bench
-	cmake --build $(BUILD) --target benchmarks -j $(JOBS)
-	$(BUILD)/bench/bench_frame
+	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(BENCH_BUILD) --target uchikomi dist_assets benchmarks -j $(JOBS)
+	bench/run_bench.sh $(BENCH_BUILD)
+	$(MAKE) soak
 # --- end benchmarks ---
 
 # --- fuzzing ---
+# The records and word-list readers and the picture loading under libFuzzer,
+# a fixed time each; fails on a crash, a leak, a hang or a broken rule.
+FUZZ_BUILD   := build-fuzz
+FUZZ_SECONDS := 60
+
+.PHONY: fuzz
+fuzz: deps
+	scripts/install-deps fuzz
+	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+		-DUCHIKOMI_SANITIZE=ON -DUCHIKOMI_FUZZ=ON -DUCHIKOMI_REAL_WINDOW_TESTS=OFF
+	cmake --build $(FUZZ_BUILD) --target fuzzers -j $(JOBS)
+	fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 # --- end fuzzing ---
 
 # --- install ---
+# For the current user, no root needed: the game with dat/ and cg/ in
+# $(PREFIX)/share/uchikomi, launchers in $(PREFIX)/bin, and the desktop entry,
+# metainfo and icons under $(PREFIX)/share. A player's my.dat is kept.
+PREFIX ?= $(HOME)/.local
+
+.PHONY: install uninstall
+install: build
+	packaging/install.sh "$(BUILD)/dist" "$(PREFIX)"
+
+# Leaves the records and the summary file.
+uninstall:
+	packaging/uninstall.sh "$(PREFIX)"
 # --- end install ---
 
 # --- screenshots ---
+# The README's pictures of the title screen and of play, taken under Xvfb.
+.PHONY: screenshots
+screenshots: build
+	tools/take_screenshots.sh $(BUILD)/dist docs/screenshots
 # --- end screenshots ---
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD)

@@ -4,11 +4,14 @@
 
 #include <QFont>
 #include <QImage>
+#include <QStaticText>
 #include <QWidget>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 // Colours as 0xRRGGBB.
 using TColor = uint32_t;
@@ -73,6 +76,13 @@ public:
 
 private:
     void fill(int left, int top, int right, int bottom, TColor c);
+    void selectFont();
+    struct LaidOut {
+        QStaticText text;
+        int width = 0;
+        int height = 0;
+    };
+    const LaidOut &laidOut(const std::string &cp932) const;
     void touched();
 
     QImage image_;
@@ -80,8 +90,19 @@ private:
     TColor brushColor_ = clWhite;
     TColor fontColor_ = clBlack;
     int fontSize_ = 9;
+    int pixelSize_ = 12;
+    bool bold_ = false;
+    bool italic_ = false;
     QFont font_;
+    int fontKey_ = 0;
+    std::map<int, QFont> fonts_;
+    mutable std::map<std::pair<int, std::string>, LaidOut> laidOut_;
     std::function<void()> changed_;
+    struct Run {
+        int length;
+        int column;
+    };
+    std::vector<Run> runs_;
 };
 
 // An image control: the play-field shows its canvas; the picture holder keeps
@@ -100,5 +121,6 @@ protected:
 private:
     std::unique_ptr<Canvas> canvas_;
     bool drawn_ = false;
+    bool updatePending_ = false;
     Picture picture_;
 };

@@ -1,0 +1,206 @@
+#!/usr/bin/env python3
+"""Turns the figures run_bench.sh gathered into the table it prints and
+writes to RESULTS.md: report.py FIGURES RESULTS.md"""
+
+import os
+import platform
+import statistics
+import subprocess
+import sys
+import time
+
+
+def load(path):
+    figures = {}
+    for line in open(path, encoding="utf-8"):
+        parts = line.rstrip("\n").split("\t")
+        if len(parts) >= 2:
+            figures.setdefault(parts[0], []).append(parts[1:])
+    return figures
+
+
+def machine():
+    cpu = "unknown"
+    try:
+        for line in open("/proc/cpuinfo", encoding="utf-8"):
+            if line.startswith("model name"):
+                cpu = line.split(":", 1)[1].strip()
+                break
+    except OSError:
+        pass
+    try:
+        qt = subprocess.run(["dpkg-query", "-W", "-f=${Version}", "libqt6core6"],
+                            capture_output=True, text=True, check=False).stdout.strip() or "unknown"
+    except OSError:
+        qt = "unknown"
+    load1, load5, _ = os.getloadavg()
+    return [
+        f"- Date: {time.strftime('%Y-%m-%d %H:%M UTC', time.gmtime())}",
+        f"- System: {' '.join(platform.uname()[i] for i in (0, 2, 4))}",
+        f"- CPU: {cpu}, {os.cpu_count()} cores",
+        f"- Qt: {qt} (Debian package libqt6core6)",
+        f"- Load average at the end of the run: {load1:.2f} (1 min), {load5:.2f} (5 min)",
+    ]
+
+
+def main():
+    f = load(sys.argv[1])
+    out = []
+    goals = []
+
+    def goal(name, value, limit, text, at_most=True):
+        met = value <= limit if at_most else value >= limit
+        goals.append(f"{name}: {text} (goal {'≤' if at_most else '≥'} {limit:g}) {'met' if met else 'missed'}")
+
+    one = lambda key: [float(v) for v in f[key][0]]
+
+    # 1. Frame tick
+    floor_med, floor_p99 = one("floor")
+    qp_med, qp_p99 = one("qpainter")
+    out.append("## 1. Frame tick on the offscreen surface")
+    out.append("")
+    out.append(f"Floor: one memcpy of the 500×500 32-bit surface (1 MB): median {floor_med:.1f} µs, "
+               f"99th percentile {floor_p99:.1f} µs. Pixel check before timing: the canvas matched "
+               f"straightforward reference drawing in {int(one('reference_cases')[0])} random cases.")
+    out.append("")
+    out.append("`tick` is `Timer1Timer` alone: both shake copies, every text and rectangle, and in banner ticks "
+               "`Update`, which repaints the shown form at once (on the offscreen platform: the whole form, "
+               "labels included, into its backing store). `+ paint` adds the event-loop paint that puts the "
+               "overlays on screen after the tick.")
+    out.append("")
+    out.append("| State | tick median µs | ×floor | tick p99 µs | ×floor | + paint median µs | + paint p99 µs |")
+    out.append("|---|---:|---:|---:|---:|---:|---:|")
+    names = {"typing": "word, 8 typed", "cool": "COOL!!", "warning": "5 s warning", "nextlevel": "NEXT LEVEL!!"}
+    worst_med = 0
+    for state, label in names.items():
+        med, p99 = one("tick_" + state)
+        pmed, pp99 = one("painted_" + state)
+        worst_med = max(worst_med, med)
+        out.append(f"| {label} | {med:.1f} | {med / floor_med:.1f} | {p99:.1f} | {p99 / floor_med:.1f} "
+                   f"| {pmed:.1f} | {pp99:.1f} |")
+        goal(f"frame tick median, {label}", med / floor_med, 8, f"{med / floor_med:.1f}× floor")
+        goal(f"frame tick p99, {label}", p99 / floor_med, 12, f"{p99 / floor_med:.1f}× floor")
+    if "update" in f:
+        um, up = one("update")
+        out.append(f"| (of which `Update` alone, after a word tick) | {um:.1f} | {um / floor_med:.1f} | {up:.1f} "
+                   f"| {up / floor_med:.1f} | | |")
+    out.append(f"| QPainter frame (reference) | {qp_med:.1f} | {qp_med / floor_med:.1f} | {qp_p99:.1f} "
+               f"| {qp_p99 / floor_med:.1f} | | |")
+    goal("slowest frame tick against the QPainter frame (medians)", worst_med / qp_med, 1,
+         f"{worst_med / qp_med:.2f}")
+    if "instructions_typing" in f:
+        out.append("")
+        out.append("Instructions per tick (callgrind): " + ", ".join(
+            f"{names[s]} {int(one('instructions_' + s)[0]):,}" for s in names if "instructions_" + s in f))
+    out.append("")
+
+    # 2. Frame rate on screen
+    out.append("## 2. Frame rate on screen (Xvfb, scripted player)")
+    out.append("")
+    out.append("Ticks of `Timer1` counted for 10 s at each pace by a program that runs the game's form in a "
+               "real window (its tick handler wrapped, the field's paints and the edit box's keys watched by "
+               "event filters). `delivered` is ticks counted × period ÷ time; `painted` is the share of ticks "
+               "followed by a paint of the field before the next tick; key wait is from the X server's "
+               "timestamp of the key press to its arrival at the edit box (1 ms resolution). A bare precise "
+               "Qt timer in the same process and window is the yardstick.")
+    out.append("")
+    out.append("| Run | ticks | delivered | gap median ms | gap p99 ms | gap max ms | painted | tick median µs | tick p99 µs |")
+    out.append("|---|---:|---:|---:|---:|---:|---:|---:|---:|")
+    for run, label in (("bare", "bare QTimer, 3 s"), ("below10", "game, count < 10"), ("above10", "game, count ≥ 10")):
+        if run + "_delivered" not in f:
+            out.append(f"| {label} | no figures | | | | | | | |")
+            continue
+        n = int(one(run + "_ticks")[0])
+        d = one(run + "_delivered")[0]
+        g = one(run + "_gap_ms")
+        p = one(run + "_painted")[0]
+        c = one(run + "_cost_us")
+        painted = f"{p:.3f}" if run != "bare" else "–"
+        cost = (f"{c[0]:.1f} | {c[1]:.1f}") if run != "bare" else "– | –"
+        out.append(f"| {label} | {n} | {d:.3f} | {g[0]:.2f} | {g[1]:.2f} | {g[2]:.2f} | {painted} | {cost} |")
+        if run != "bare":
+            if "bare_delivered" in f:
+                out.append(f"| (against the bare timer: delivered {d / one('bare_delivered')[0]:.3f}, gap p99 "
+                           f"{g[1] / one('bare_gap_ms')[1]:.2f}×) | | | | | | | | |")
+            if run + "_banner_cost_us" in f:
+                b = one(run + "_banner_cost_us")
+                out.append(f"| (banner ticks: {int(b[0])}, median {b[1]:.1f} µs, p99 {b[2]:.1f} µs; of which "
+                           f"processor time median {b[3]:.1f} µs, p99 {b[4]:.1f} µs) | | | | | | | | |")
+            held = one(run + "_pace_held")[0]
+            if held < 1:
+                out.append(f"| (share of ticks at the intended count: {held:.3f}) | | | | | | | | |")
+            goal(f"ticks delivered, {label}", d, 0.98, f"{d:.3f}", at_most=False)
+            goal(f"gap p99, {label}, ms", g[1], 12, f"{g[1]:.2f} ms")
+            goal(f"ticks followed by a screen update, {label}", p, 0.98, f"{p:.3f}", at_most=False)
+    if "key_wait_ms" in f:
+        keys = one("keys")
+        kw = one("key_wait_ms")
+        out.append("")
+        out.append(f"Key presses: {int(keys[0])} (out of range: {int(keys[1])}); wait behind ticks: "
+                   f"median {kw[0]:.0f} ms, 99th percentile {kw[1]:.0f} ms.")
+    out.append("")
+
+    # 3. Start-up
+    game = [float(v[0]) / 1000 for v in f.get("startup_game", []) if v[0]]
+    bare = [float(v[0]) / 1000 for v in f.get("startup_bare", []) if v[0]]
+    out.append("## 3. Start-up (Xvfb)")
+    out.append("")
+    out.append("Process start to the first frame of the window with its content painted (the game's title "
+               "picture; the bare window's label), five runs each, taken in turns.")
+    out.append("")
+    if game and bare:
+        gm, bm = statistics.median(game), statistics.median(bare)
+        out.append(f"- game: median {gm:.1f} ms (runs {', '.join(f'{v:.0f}' for v in game)})")
+        out.append(f"- bare window: median {bm:.1f} ms (runs {', '.join(f'{v:.0f}' for v in bare)})")
+        goal("start-up against the bare window", gm / bm, 1.5, f"{gm / bm:.2f}")
+    out.append("")
+
+    # 4. Memory
+    out.append("## 4. Memory (Xvfb)")
+    out.append("")
+    if "memory_game" in f and "memory_bare" in f:
+        mg, mb = one("memory_game")[0], one("memory_bare")[0]
+        rss = {int(v[0]): float(v[1]) for v in f.get("memory_rss", []) if len(v) > 1 and v[1]}
+        out.append(f"Peak resident memory over a 60 s game played by the scripted player: {mg / 1024:.1f} MiB; "
+                   f"bare window: {mb / 1024:.1f} MiB.")
+        if 10 in rss and 60 in rss:
+            out.append(f"Resident at 10 s {rss[10] / 1024:.1f} MiB, 30 s {rss.get(30, 0) / 1024:.1f} MiB, "
+                       f"60 s {rss[60] / 1024:.1f} MiB.")
+        goal("peak memory against the bare window", mg / mb, 1.3, f"{mg / mb:.2f}")
+        if 10 in rss and 60 in rss:
+            goal("resident memory, 60th second against 10th", rss[60] / rss[10], 1.02, f"{rss[60] / rss[10]:.3f}")
+    out.append("")
+
+    # 5. Picker
+    out.append("## 5. Word picker, shipped word list")
+    out.append("")
+    out.append("Draws of the generator per call; expected = 300 ÷ entries that qualify + 1 for the letters' "
+               "chance + 0.01 × (4 letters, and with a count of 10 or more 300 ÷ the longer words that qualify).")
+    out.append("")
+    out.append("| Level | qualifying | count 0: expected | measured | count 10: expected | measured |")
+    out.append("|---:|---:|---:|---:|---:|---:|")
+    rows = {}
+    for v in f.get("picker", []):
+        rows.setdefault(int(v[0]), {})[int(v[1])] = v
+    for lv in sorted(rows):
+        a, b = rows[lv].get(0), rows[lv].get(10)
+        out.append(f"| {lv} | {a[2]} | {float(a[3]):.3f} | {float(a[4]):.3f} | {float(b[3]):.3f} | {float(b[4]):.3f} |")
+    out.append("")
+
+    out.append("## Goals")
+    out.append("")
+    out.extend(f"- {g}" for g in goals)
+
+    text = "\n".join(out)
+    print(text)
+    with open(sys.argv[2], "w", encoding="utf-8") as results:
+        results.write("# Benchmark results\n\nWritten by `make bench`; the figures of its last run.\n\n")
+        results.write("\n".join(machine()) + "\n\n" + text + "\n")
+        # What was changed to speed up the frame tick stays with every run's figures.
+        note = os.path.join(os.path.dirname(os.path.abspath(__file__)), "speed_work.md")
+        if os.path.exists(note):
+            results.write("\n" + open(note, encoding="utf-8").read())
+
+
+if __name__ == "__main__":
+    main()
