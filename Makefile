@@ -33,13 +33,15 @@ test-asan: deps
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
 
-# A whole game played to "CLEAR!!" on the sanitizer build, about 7 minutes.
+# A whole game played to "CLEAR!!", about 7 minutes a build: on the sanitizer
+# build for its reports, on the release build for flat memory.
 .PHONY: soak
-soak: deps
+soak: build
 	scripts/install-deps test
 	cmake -S . -B $(ASAN_BUILD) $(SAN_FLAGS)
 	cmake --build $(ASAN_BUILD) --target uchikomi dist_assets -j $(JOBS)
-	bash tests/real_window/soak.sh $(ASAN_BUILD)/dist
+	bash tests/real_window/soak.sh $(ASAN_BUILD)/dist 1.10
+	bash tests/real_window/soak.sh $(BUILD)/dist 1.02
 # --- end sanitizers ---
 
 # --- benchmarks ---

@@ -5,8 +5,15 @@
 # sanitizer build: it must end without a sanitizer report, and its resident
 # memory must stay flat while it plays.
 #
-#   soak.sh DIST     about 7 minutes
+#   soak.sh DIST [GROWTH]     about 7 minutes
+#
+# GROWTH is how much the mean resident memory of the last minute may exceed
+# that of the second (default 1.02). Under the sanitizers the process grows
+# by some 8% over a game in which the release build grows by 0.4%: the
+# sanitizer run is given room for that, the release run holds the game to
+# the tight bound.
 source "$(dirname "$0")/common.sh"
+GROWTH=${2:-1.02}
 # ASan holds 256 MB of freed blocks back by default, which fills over minutes
 # and would read as growth; a small quarantine fills within the first one.
 export ASAN_OPTIONS="${ASAN_OPTIONS:-quarantine_size_mb=16:detect_leaks=1}"
@@ -49,13 +56,18 @@ for level in 1 2 3 4 5 6 7 8 9 10; do
     rw_log "level $level on at $at s (resident $(tail -n 1 "$RSS") kB)"
 done
 
+# A RETURN judged in the frame after the clock ends level 10 takes the place
+# of "CLEAR!!", and the stopped clock never ends the level again; so the
+# player stops 4 s before the end. The misses of those seconds (one word in
+# about 0.8 s) leave the count well above ten.
+rw_sleep_until "$start" 393
+kill "$typer"
+wait "$typer" 2>/dev/null || true
 # Level 10 ends at 397 s with "CLEAR!!", which flashes the field yellow on
 # about every second tick and then holds.
 rw_sleep_until "$start" 398
 rw_py wait-yellow "$RW_WID" 60 0.05 || rw_fail "no \"CLEAR!!\" after level 10"
 rw_log "CLEAR!! at 398 s"
-kill "$typer"
-wait "$typer" 2>/dev/null || true
 sleep 3
 rw_py wait-yellow "$RW_WID" 60 0.05 || rw_fail "\"CLEAR!!\" did not hold"
 played=$(wc -l <"$RSS")
@@ -78,7 +90,7 @@ rw_expect_summary "$clear_lv" "$hi_score"
 rw_log "records: $clear_lv levels cleared, best score $hi_score"
 
 # Flat: the mean of the last minute of play against that of the second.
-"$RW_PYTHON" - "$RSS" "$played" <<'EOF' || rw_fail "resident memory grew"
+"$RW_PYTHON" - "$RSS" "$played" "$GROWTH" <<'EOF' || rw_fail "resident memory grew by more than x$GROWTH"
 import sys
 samples = [int(v) for v in open(sys.argv[1]).read().split()][:int(sys.argv[2])]
 if len(samples) < 180:
@@ -89,6 +101,6 @@ last = samples[-60:]
 a, b = sum(second) / len(second), sum(last) / len(last)
 print("resident memory, mean kB: 2nd minute %.0f, last minute %.0f (x%.3f), peak %d, %d samples"
       % (a, b, b / a, max(samples), len(samples)))
-sys.exit(0 if b <= a * 1.05 else 1)
+sys.exit(0 if b <= a * float(sys.argv[3]) else 1)
 EOF
 rw_log "PASS"
