@@ -14,6 +14,23 @@
 
 const char *const summaryFileName = "ハイスコア.txt";
 
+int writeAll(int fd, const std::string &bytes)
+{
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        if (n == 0)
+            return EIO;
+        done += static_cast<size_t>(n);
+    }
+    return 0;
+}
+
 namespace {
 
 // Whatever stops an open, the clean-up's close of the file that never
@@ -71,24 +88,6 @@ void closeAndTest(int fd, int result)
         fail(errno);
     if (result != 0)
         throw IoError(result);
-}
-
-// Returns 0 or the errno of the failed write.
-int writeAll(int fd, const std::string &bytes)
-{
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return errno;
-        }
-        if (n == 0)
-            return EIO;
-        done += static_cast<size_t>(n);
-    }
-    return 0;
 }
 
 // Writes the bytes to a temporary file beside target and renames it over

@@ -33,3 +33,7 @@ std::string summaryFileBytes(int32_t clear_lv, int32_t hi_score);
 
 // The summary file's name on disk (UTF-8).
 extern const char *const summaryFileName;
+
+// Writes all of bytes to fd, again after an interruption. Returns 0 or the
+// errno of the failed write.
+int writeAll(int fd, const std::string &bytes);

@@ -4,6 +4,8 @@
 
 #include "word_list_check.h"
 
+#include "game/records.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -60,21 +62,6 @@ int readAll(const char *path, QByteArray &bytes)
         bytes.append(buffer, static_cast<qsizetype>(n));
     }
     ::close(fd);
-    return 0;
-}
-
-int writeAll(int fd, const std::string &bytes)
-{
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return errno;
-        }
-        done += static_cast<size_t>(n);
-    }
     return 0;
 }
 
