@@ -18,8 +18,9 @@
 #include <QKeyEvent>
 #include <QTimer>
 #include <algorithm>
-#include <ctime>
+#include <chrono>
 #include <cstdio>
+#include <sys/resource.h>
 #include <vector>
 
 namespace {
@@ -36,11 +37,14 @@ QElapsedTimer clock_;
 
 qint64 nowNs() { return clock_.nsecsElapsed(); }
 
+// Processor time of this thread, user and system, to the microsecond.
 qint64 threadCpuNs()
 {
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return static_cast<qint64>(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    const qint64 us = (static_cast<qint64>(usage.ru_utime.tv_sec) + usage.ru_stime.tv_sec) * 1000000
+                      + usage.ru_utime.tv_usec + usage.ru_stime.tv_usec;
+    return us * 1000;
 }
 
 double percentile(std::vector<double> values, double p)
@@ -65,9 +69,9 @@ protected:
         } else if (event->type() == QEvent::KeyPress) {
             // The X server stamps events with the monotonic clock in milliseconds.
             const auto *key = static_cast<QKeyEvent *>(event);
-            timespec ts{};
-            clock_gettime(CLOCK_MONOTONIC, &ts);
-            const quint32 now = static_cast<quint32>(ts.tv_sec * 1000 + ts.tv_nsec / 1000000);
+            const auto sinceBoot = std::chrono::steady_clock::now().time_since_epoch();
+            const quint32 now = static_cast<quint32>(
+                std::chrono::duration_cast<std::chrono::milliseconds>(sinceBoot).count());
             const qint32 waited = static_cast<qint32>(now - static_cast<quint32>(key->timestamp()));
             if (waited >= 0 && waited < 10000)
                 keyWaitsMs.push_back(waited);
