@@ -12,16 +12,8 @@ start=$(rw_mark)
 rw_py wait-level "$RW_WID" "$GAME/cg/1.bmp" 5 || rw_fail "RETURN did not start level 1"
 
 # A word stays on offer for 69 ticks and each banner takes 10 to 20, so an
-# answer every 0.1 s meets every word; answers during a banner are ignored.
-(
-    while :; do
-        rw_answer neko >/dev/null 2>&1 || true
-        sleep 0.1
-    done
-) &
-typer=$!
-RW_BACKGROUND_PIDS+=("$typer")
-rw_log "answering every 0.1 s"
+# answer every 0.1 s meets every word.
+rw_start_typer neko
 
 rw_sleep_until "$start" 35.5
 rw_py wait-level "$RW_WID" "$GAME/cg/1.bmp" 1 || rw_fail "level 1 ended before its 37 s"
@@ -31,8 +23,7 @@ rw_py wait-level "$RW_WID" "$GAME/cg/2.bmp" 3 || rw_fail "level 2 did not follow
 rw_log "level 2 shows its picture"
 
 sleep 1
-kill "$typer"
-wait "$typer" 2>/dev/null || true
+rw_stop_typer
 sleep 0.3
 
 rw_close_game

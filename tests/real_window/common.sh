@@ -11,6 +11,7 @@ RW_XVFB_PID=""
 RW_GAME_PID=""
 RW_WID=""
 RW_BACKGROUND_PIDS=()
+RW_TYPER_PID=""
 RW_MOUNTS=()
 # Put before the game's command, e.g. to run it as another user.
 RW_PREFIX=()
@@ -158,6 +159,25 @@ rw_answer() {
     local word=$1 keys=() i
     for ((i = 0; i < ${#word}; i++)); do keys+=("${word:i:1}"); done
     xdotool key --delay 0 ctrl+a "${keys[@]}" Return
+}
+
+# rw_start_typer WORD: answers WORD every 0.1 s, one xdotool call an answer,
+# until rw_stop_typer. Answers during a banner are ignored by the game.
+rw_start_typer() {
+    (
+        while :; do
+            rw_answer "$1" >/dev/null 2>&1 || true
+            sleep 0.1
+        done
+    ) &
+    RW_TYPER_PID=$!
+    RW_BACKGROUND_PIDS+=("$RW_TYPER_PID")
+    rw_log "answering every 0.1 s"
+}
+
+rw_stop_typer() {
+    kill "$RW_TYPER_PID"
+    wait "$RW_TYPER_PID" 2>/dev/null || true
 }
 
 # rw_mark: now, in microseconds, for rw_sleep_until.

@@ -37,16 +37,7 @@ rw_keys key Return
 start=$(rw_mark)
 rw_py wait-level "$RW_WID" "$GAME/cg/1.bmp" 5 || rw_fail "RETURN did not start level 1"
 
-# One xdotool call per answer; answers during a banner are ignored.
-(
-    while :; do
-        rw_answer neko >/dev/null 2>&1 || true
-        sleep 0.1
-    done
-) &
-typer=$!
-RW_BACKGROUND_PIDS+=("$typer")
-rw_log "answering every 0.1 s"
+rw_start_typer neko
 
 # Level n ends 37 + 40 (n - 1) s after the start; look at each one halfway.
 for level in 1 2 3 4 5 6 7 8 9 10; do
@@ -61,8 +52,7 @@ done
 # player stops 4 s before the end. The misses of those seconds (one word in
 # about 0.8 s) leave the count well above ten.
 rw_sleep_until "$start" 393
-kill "$typer"
-wait "$typer" 2>/dev/null || true
+rw_stop_typer
 # Level 10 ends at 397 s with "CLEAR!!", which flashes the field yellow on
 # about every second tick and then holds.
 rw_sleep_until "$start" 398

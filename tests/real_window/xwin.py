@@ -386,6 +386,17 @@ def edit_text_pixels(frame):
                if frame.pixel(x, y) != NAVY)
 
 
+def not_yet_cool(frame):
+    """None once the edit box is empty and the first count cell filled: the
+    answer was taken as correct. Otherwise what the frame shows instead."""
+    typed = edit_text_pixels(frame)
+    cell = frame.pixel(*FIRST_COUNT_CELL)
+    if typed or cell != FIRST_COUNT_CELL_FILL:
+        return ("edit box has %d text pixels, first count cell is %s (filled: %s)"
+                % (typed, cell, FIRST_COUNT_CELL_FILL))
+    return None
+
+
 def is_flash(frame, colour=RED):
     return all(frame.pixel(x, y) == colour for x, y in RED_POINTS)
 
@@ -477,31 +488,16 @@ def main(argv):
         def judged(frame):
             if any(frame.pixel(x, y) == RED for x, y in MISS_POINTS):
                 return None
-            return answered(frame)
-
-        def answered(frame):
-            typed = edit_text_pixels(frame)
-            cell = frame.pixel(*FIRST_COUNT_CELL)
-            if typed or cell != FIRST_COUNT_CELL_FILL:
-                return ("edit box has %d text pixels, first count cell is %s (filled: %s)"
-                        % (typed, cell, FIRST_COUNT_CELL_FILL))
-            return None
+            return not_yet_cool(frame)
         complaint, frame = wait_until(display, window, float(args[1]), judged, pause=0.01)
         if complaint:
             keep_failure_shot(frame)
             fail("the answer was judged neither way within %ss: %s" % (args[1], complaint))
-        print("miss" if answered(frame) else "cool")
+        print("miss" if not_yet_cool(frame) else "cool")
         return 0
 
     if command == "wait-cool":
-        def answered(frame):
-            typed = edit_text_pixels(frame)
-            cell = frame.pixel(*FIRST_COUNT_CELL)
-            if typed or cell != FIRST_COUNT_CELL_FILL:
-                return ("edit box has %d text pixels, first count cell is %s (filled: %s)"
-                        % (typed, cell, FIRST_COUNT_CELL_FILL))
-            return None
-        complaint, frame = wait_until(display, window, float(args[1]), answered, pause=0.01)
+        complaint, frame = wait_until(display, window, float(args[1]), not_yet_cool, pause=0.01)
         if complaint:
             keep_failure_shot(frame)
             fail("the answer was not taken as correct within %ss: %s" % (args[1], complaint))
