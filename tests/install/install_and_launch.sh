@@ -16,102 +16,32 @@ DIST=$(cd "${1:?usage: $0 <dist dir> <0|1>}" && pwd)
 WORDS=${2:-0}
 SRC=$(cd "$(dirname "$0")/../.." && pwd)
 APP_ID=io.github.uchikomi.Uchikomi
-if [ -x /usr/bin/python3 ]; then PYTHON=/usr/bin/python3; else PYTHON=python3; fi
+source "$SRC/tests/real_window/common.sh"
 
-WORK=""
-XVFB_PID=""
-GAME_PID=""
-
-log() { echo "[install $(date +%T)] $*"; }
-
-fail() {
-    echo "FAIL [install]: $*" >&2
-    if [ -n "$WORK" ] && [ -s "$WORK/game.log" ]; then
-        echo "--- game output ---" >&2
-        tail -n 20 "$WORK/game.log" >&2
-    fi
-    exit 1
-}
-
-cleanup() {
-    local pid
-    for pid in "$GAME_PID" "$XVFB_PID"; do
-        [ -n "$pid" ] || continue
-        kill "$pid" 2>/dev/null || true
-        for _ in $(seq 20); do
-            kill -0 "$pid" 2>/dev/null || break
-            sleep 0.1
-        done
-        kill -KILL "$pid" 2>/dev/null || true
-        wait "$pid" 2>/dev/null || true
-    done
-    [ -z "$WORK" ] || rm -rf -- "$WORK"
-}
-
-for tool in Xvfb xdotool xprop desktop-file-validate; do
-    command -v "$tool" >/dev/null || fail "$tool is missing (scripts/install-deps test installs it)"
-done
-[ -x "$DIST/uchikomi" ] || fail "no executable $DIST/uchikomi; build the uchikomi and dist_assets targets"
-
-trap cleanup EXIT
-trap 'exit 130' INT
-trap 'exit 143' TERM
-WORK=$(mktemp -d "${TMPDIR:-/tmp}/uchikomi-install.XXXXXX")
-export HOME="$WORK/home dir"
-mkdir -p "$HOME" "$WORK/elsewhere"
+command -v desktop-file-validate >/dev/null || rw_fail "desktop-file-validate is missing (scripts/install-deps test installs it)"
+[ -x "$DIST/uchikomi" ] || rw_fail "no executable $DIST/uchikomi; build the uchikomi and dist_assets targets"
+rw_begin
+export HOME="$RW_WORK/home dir"
+mkdir -p "$HOME"
 unset XDG_DATA_HOME XDG_CONFIG_HOME PREFIX
 LOCAL="$HOME/.local"
 GAME="$LOCAL/share/uchikomi"
-
-Xvfb -displayfd 9 -screen 0 1024x768x24 -nolisten tcp -noreset 9>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
-XVFB_PID=$!
-for _ in $(seq 100); do
-    grep -q '^[0-9][0-9]*$' "$WORK/display" 2>/dev/null && break
-    kill -0 "$XVFB_PID" 2>/dev/null || fail "Xvfb did not start: $(cat "$WORK/xvfb.log")"
-    sleep 0.1
-done
-grep -q '^[0-9][0-9]*$' "$WORK/display" || fail "Xvfb gave no display number within 10 s"
-DISPLAY=":$(head -n 1 "$WORK/display")"
-export DISPLAY
-export QT_QPA_PLATFORM=xcb
-mkdir -m 700 "$WORK/runtime"
-export XDG_RUNTIME_DIR="$WORK/runtime"
-unset WAYLAND_DISPLAY
+rw_start_xvfb
 
 # start_game COMMAND: runs the command from another folder, waits for the window.
 start_game() {
-    (cd "$WORK/elsewhere" && eval "exec $1") >"$WORK/game.log" 2>&1 &
-    GAME_PID=$!
-    WID=""
-    for _ in $(seq 300); do
-        WID=$(xdotool search --onlyvisible --name Uchikomi 2>/dev/null | head -n 1 || true)
-        [ -n "$WID" ] && break
-        kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended before its window showed"
-        sleep 0.1
-    done
-    [ -n "$WID" ] || fail "no visible window titled Uchikomi within 30 s"
-}
-
-close_game() {
-    "$PYTHON" "$SRC/tests/real_window/xwin.py" close "$WID"
-    for _ in $(seq 100); do
-        kill -0 "$GAME_PID" 2>/dev/null || break
-        sleep 0.1
-    done
-    kill -0 "$GAME_PID" 2>/dev/null && fail "the game still runs 10 s after the close request"
-    local status=0
-    wait "$GAME_PID" || status=$?
-    GAME_PID=""
-    [ "$status" -eq 0 ] || fail "the game exited with status $status"
+    (cd "$RW_WORK/elsewhere" && eval "exec $1") >"$RW_WORK/game.log" 2>&1 &
+    RW_GAME_PID=$!
+    rw_wait_window
 }
 
 # The window's class, and an icon whose 48-pixel image is the generated one.
 expect_window_marks() {
     local class
-    class=$(xprop -id "$WID" WM_CLASS)
-    [ "$class" = 'WM_CLASS(STRING) = "uchikomi", "Uchikomi"' ] || fail "$1: $class"
-    xprop -id "$WID" -notype -f _NET_WM_ICON 32c ' = $0+\n' _NET_WM_ICON |
-        "$PYTHON" -c '
+    class=$(xprop -id "$RW_WID" WM_CLASS)
+    [ "$class" = 'WM_CLASS(STRING) = "uchikomi", "Uchikomi"' ] || rw_fail "$1: $class"
+    xprop -id "$RW_WID" -notype -f _NET_WM_ICON 32c ' = $0+\n' _NET_WM_ICON |
+        "$RW_PYTHON" -c '
 import struct, sys, zlib
 text = sys.stdin.read()
 if "=" not in text:
@@ -139,110 +69,110 @@ for y in range(48):
     want += [0xFF000000 | row[1 + 3 * x] << 16 | row[2 + 3 * x] << 8 | row[3 + 3 * x] for x in range(48)]
 if icons[(48, 48)] != want:
     sys.exit("the 48x48 window icon is not the generated icon")
-' "$SRC/packaging/icons/48x48/$APP_ID.png" || fail "$1: window icon"
+' "$SRC/packaging/icons/48x48/$APP_ID.png" || rw_fail "$1: window icon"
 }
 
-same() { cmp -s "$1" "$2" || fail "$2 differs from $1"; }
+same() { cmp -s "$1" "$2" || rw_fail "$2 differs from $1"; }
 
 # --- the built game, no icon theme that knows it: the built-in icon
-mkdir "$WORK/built"
-cp -R "$DIST/." "$WORK/built/"
-start_game "'$WORK/built/uchikomi'"
+mkdir "$RW_WORK/built"
+cp -R "$DIST/." "$RW_WORK/built/"
+start_game "'$RW_WORK/built/uchikomi'"
 expect_window_marks "run from the build"
-close_game
-log "built game: WM_CLASS and built-in icon"
+rw_close_game
+rw_log "built game: WM_CLASS and built-in icon"
 
 # --- install with no PREFIX: everything under ~/.local
-out=$(bash "$SRC/packaging/install.sh" "$DIST" 2>&1) || fail "install.sh failed: $out"
+out=$(bash "$SRC/packaging/install.sh" "$DIST" 2>&1) || rw_fail "install.sh failed: $out"
 same "$DIST/uchikomi" "$GAME/uchikomi"
-[ -x "$GAME/uchikomi" ] || fail "the installed game is not executable"
+[ -x "$GAME/uchikomi" ] || rw_fail "the installed game is not executable"
 for picture in "$SRC"/assets/cg/*.bmp; do
     same "$picture" "$GAME/cg/$(basename "$picture")"
 done
 same "$SRC/assets/dat/name.dat" "$GAME/dat/name.dat"
 same "$SRC/assets/dat/my.dat" "$GAME/dat/my.dat"
-[ -L "$LOCAL/bin/uchikomi" ] || fail "the launcher is no symbolic link"
+[ -L "$LOCAL/bin/uchikomi" ] || rw_fail "the launcher is no symbolic link"
 [ "$(readlink -f "$LOCAL/bin/uchikomi")" = "$(readlink -f "$GAME/uchikomi")" ] ||
-    fail "the launcher leads to $(readlink -f "$LOCAL/bin/uchikomi")"
+    rw_fail "the launcher leads to $(readlink -f "$LOCAL/bin/uchikomi")"
 if [ "$WORDS" = 1 ]; then
-    [ -x "$DIST/uchikomi-words" ] || fail "uchikomi-words is a target but not in $DIST"
+    [ -x "$DIST/uchikomi-words" ] || rw_fail "uchikomi-words is a target but not in $DIST"
     same "$DIST/uchikomi-words" "$GAME/uchikomi-words"
-    [ -L "$LOCAL/bin/uchikomi-words" ] || fail "the words launcher is no symbolic link"
+    [ -L "$LOCAL/bin/uchikomi-words" ] || rw_fail "the words launcher is no symbolic link"
     [ "$(readlink -f "$LOCAL/bin/uchikomi-words")" = "$(readlink -f "$GAME/uchikomi-words")" ] ||
-        fail "the words launcher leads to $(readlink -f "$LOCAL/bin/uchikomi-words")"
+        rw_fail "the words launcher leads to $(readlink -f "$LOCAL/bin/uchikomi-words")"
 else
-    [ ! -e "$LOCAL/bin/uchikomi-words" ] || fail "a words launcher without the tool"
+    [ ! -e "$LOCAL/bin/uchikomi-words" ] || rw_fail "a words launcher without the tool"
 fi
 
 entry="$LOCAL/share/applications/$APP_ID.desktop"
-desktop-file-validate "$entry" || fail "the installed desktop entry does not validate"
-grep -qxF "Exec=\"$LOCAL/bin/uchikomi\"" "$entry" || fail "$(grep '^Exec=' "$entry") runs no quoted launcher path"
-grep -qxF "TryExec=$LOCAL/bin/uchikomi" "$entry" || fail "$(grep '^TryExec=' "$entry")"
+desktop-file-validate "$entry" || rw_fail "the installed desktop entry does not validate"
+grep -qxF "Exec=\"$LOCAL/bin/uchikomi\"" "$entry" || rw_fail "$(grep '^Exec=' "$entry") runs no quoted launcher path"
+grep -qxF "TryExec=$LOCAL/bin/uchikomi" "$entry" || rw_fail "$(grep '^TryExec=' "$entry")"
 diff <(grep -v '^Exec=\|^TryExec=' "$SRC/packaging/$APP_ID.desktop") <(grep -v '^Exec=\|^TryExec=' "$entry") ||
-    fail "the installed desktop entry differs from packaging/ beyond its command"
+    rw_fail "the installed desktop entry differs from packaging/ beyond its command"
 same "$SRC/packaging/$APP_ID.metainfo.xml" "$LOCAL/share/metainfo/$APP_ID.metainfo.xml"
 for size in 48x48 64x64 128x128; do
     same "$SRC/packaging/icons/$size/$APP_ID.png" "$LOCAL/share/icons/hicolor/$size/apps/$APP_ID.png"
 done
 same "$SRC/packaging/icons/scalable/$APP_ID.svg" "$LOCAL/share/icons/hicolor/scalable/apps/$APP_ID.svg"
-log "installed: every file in its place"
+rw_log "installed: every file in its place"
 
 # --- the desktop entry's command, from another folder, with records to keep
 printf '3\r\n120\r\n' >"$GAME/dat/my.dat"
 touch -d '2001-01-01' "$GAME/dat/my.dat"
 start_game "$(sed -n 's/^Exec=//p' "$entry")"
 expect_window_marks "installed"
-close_game
-[ "$(find "$GAME/dat/my.dat" -newermt '2002-01-01')" ] || fail "the records were not written in the install folder"
-cmp -s "$GAME/dat/my.dat" <(printf '3\r\n120\r\n') || fail "records now: $(od -An -c "$GAME/dat/my.dat")"
+rw_close_game
+[ "$(find "$GAME/dat/my.dat" -newermt '2002-01-01')" ] || rw_fail "the records were not written in the install folder"
+cmp -s "$GAME/dat/my.dat" <(printf '3\r\n120\r\n') || rw_fail "records now: $(od -An -c "$GAME/dat/my.dat")"
 # The summary's labels are CP932: 最高ＬＶ： and ハイスコア：.
 cmp -s "$GAME/ハイスコア.txt" <(printf '\x8d\xc5\x8d\x82\x82\x6b\x82\x75\x81\x46%s\r\n\x83\x6e\x83\x43\x83\x58\x83\x52\x83\x41\x81\x46%s\r\n' 3 120) ||
-    fail "no summary of 3 and 120 in the install folder"
-[ -z "$(ls -A "$WORK/elsewhere")" ] || fail "the game wrote in the folder it was started from"
-log "launcher: window marked, records and summary in the install folder"
+    rw_fail "no summary of 3 and 120 in the install folder"
+[ -z "$(ls -A "$RW_WORK/elsewhere")" ] || rw_fail "the game wrote in the folder it was started from"
+rw_log "launcher: window marked, records and summary in the install folder"
 
 # --- a reinstall keeps the records and the summary
 printf '5\r\n300\r\n' >"$GAME/dat/my.dat"
-cp "$GAME/ハイスコア.txt" "$WORK/summary"
-bash "$SRC/packaging/install.sh" "$DIST" >/dev/null || fail "the reinstall failed"
-cmp -s "$GAME/dat/my.dat" <(printf '5\r\n300\r\n') || fail "the reinstall overwrote my.dat"
-same "$WORK/summary" "$GAME/ハイスコア.txt"
-log "reinstalled: records kept"
+cp "$GAME/ハイスコア.txt" "$RW_WORK/summary"
+bash "$SRC/packaging/install.sh" "$DIST" >/dev/null || rw_fail "the reinstall failed"
+cmp -s "$GAME/dat/my.dat" <(printf '5\r\n300\r\n') || rw_fail "the reinstall overwrote my.dat"
+same "$RW_WORK/summary" "$GAME/ハイスコア.txt"
+rw_log "reinstalled: records kept"
 
 # --- uninstall: only the records, the summary and the folders holding them stay
-bash "$SRC/packaging/uninstall.sh" >/dev/null || fail "uninstall.sh failed"
+bash "$SRC/packaging/uninstall.sh" >/dev/null || rw_fail "uninstall.sh failed"
 left=$(cd "$LOCAL" && find . -mindepth 1 | LC_ALL=C sort | tr '\n' ' ')
 [ "$left" = "./share ./share/uchikomi ./share/uchikomi/dat ./share/uchikomi/dat/my.dat ./share/uchikomi/ハイスコア.txt " ] ||
-    fail "after uninstall ~/.local holds: $left"
-cmp -s "$GAME/dat/my.dat" <(printf '5\r\n300\r\n') || fail "uninstall changed my.dat"
-log "uninstalled: records and summary left"
+    rw_fail "after uninstall ~/.local holds: $left"
+cmp -s "$GAME/dat/my.dat" <(printf '5\r\n300\r\n') || rw_fail "uninstall changed my.dat"
+rw_log "uninstalled: records and summary left"
 
 # --- over the records left: the word list of an earlier version is replaced,
 # one of the player's own is kept
-bash "$SRC/packaging/install.sh" "$DIST" >/dev/null || fail "the install over the records failed"
-cmp -s "$GAME/dat/my.dat" <(printf '5\r\n300\r\n') || fail "the install over the records overwrote them"
+bash "$SRC/packaging/install.sh" "$DIST" >/dev/null || rw_fail "the install over the records failed"
+cmp -s "$GAME/dat/my.dat" <(printf '5\r\n300\r\n') || rw_fail "the install over the records overwrote them"
 printf 'old\r\n' >"$GAME/dat/name.dat"
 old_sum=$(sha256sum <"$GAME/dat/name.dat" | cut -d' ' -f1)
 sed -i "s|^c [0-9a-f]* share/uchikomi/dat/name.dat\$|c $old_sum share/uchikomi/dat/name.dat|" "$GAME/.install-manifest"
-bash "$SRC/packaging/install.sh" "$DIST" >/dev/null || fail "the upgrade failed"
+bash "$SRC/packaging/install.sh" "$DIST" >/dev/null || rw_fail "the upgrade failed"
 same "$SRC/assets/dat/name.dat" "$GAME/dat/name.dat"
 
-own="$WORK/own.dat"
+own="$RW_WORK/own.dat"
 printf 'neko\r\ninu\r\nsakura\r\n' >"$own"
 if [ "$WORDS" = 1 ]; then
-    printf 'neko\ninu\nsakura\n' >"$WORK/words.txt"
-    (cd "$WORK/elsewhere" && "$LOCAL/bin/uchikomi-words" ../words.txt "$GAME/dat/name.dat") >"$WORK/words.log" 2>&1 ||
-        fail "uchikomi-words through its launcher: $(cat "$WORK/words.log")"
+    printf 'neko\ninu\nsakura\n' >"$RW_WORK/words.txt"
+    (cd "$RW_WORK/elsewhere" && "$LOCAL/bin/uchikomi-words" ../words.txt "$GAME/dat/name.dat") >"$RW_WORK/words.log" 2>&1 ||
+        rw_fail "uchikomi-words through its launcher: $(cat "$RW_WORK/words.log")"
 else
     cp "$own" "$GAME/dat/name.dat"
 fi
-cmp -s "$GAME/dat/name.dat" "$own" || fail "the player's word list: $(od -An -c "$GAME/dat/name.dat")"
-bash "$SRC/packaging/uninstall.sh" >/dev/null || fail "the second uninstall failed"
-cmp -s "$GAME/dat/name.dat" "$own" || fail "uninstall removed the player's word list"
-bash "$SRC/packaging/install.sh" "$DIST" >/dev/null || fail "the install over the player's words failed"
-cmp -s "$GAME/dat/name.dat" "$own" || fail "the install replaced the player's word list"
-bash "$SRC/packaging/uninstall.sh" >/dev/null || fail "the third uninstall failed"
+cmp -s "$GAME/dat/name.dat" "$own" || rw_fail "the player's word list: $(od -An -c "$GAME/dat/name.dat")"
+bash "$SRC/packaging/uninstall.sh" >/dev/null || rw_fail "the second uninstall failed"
+cmp -s "$GAME/dat/name.dat" "$own" || rw_fail "uninstall removed the player's word list"
+bash "$SRC/packaging/install.sh" "$DIST" >/dev/null || rw_fail "the install over the player's words failed"
+cmp -s "$GAME/dat/name.dat" "$own" || rw_fail "the install replaced the player's word list"
+bash "$SRC/packaging/uninstall.sh" >/dev/null || rw_fail "the third uninstall failed"
 left=$(cd "$GAME" && find . -mindepth 1 | LC_ALL=C sort | tr '\n' ' ')
-[ "$left" = "./dat ./dat/my.dat ./dat/name.dat ./ハイスコア.txt " ] || fail "after uninstall the game's folder holds: $left"
-log "upgrade replaced the old word list; the player's own outlasted uninstall and install"
-log "PASS"
+[ "$left" = "./dat ./dat/my.dat ./dat/name.dat ./ハイスコア.txt " ] || rw_fail "after uninstall the game's folder holds: $left"
+rw_log "upgrade replaced the old word list; the player's own outlasted uninstall and install"
+rw_log "PASS"

@@ -1,6 +1,7 @@
 # Shared by the real-window tests: each runs the built game on its own Xvfb
 # display, in its own copy of the dist folder, and types into it with xdotool.
-# Source it, then call rw_init <dist dir>.
+# Source it, then call rw_init <dist dir>; a test that lays out its own game
+# calls rw_begin and rw_start_xvfb instead.
 
 set -euo pipefail
 
@@ -50,10 +51,9 @@ rw_cleanup() {
     [ -z "$RW_WORK" ] || rm -rf "$RW_WORK"
 }
 
-# rw_init DIST: copies the game, starts Xvfb and exports DISPLAY.
-rw_init() {
-    local dist=${1:?usage: $0 <dist dir>}
-    [ -x "$dist/uchikomi" ] || rw_fail "no executable $dist/uchikomi; build the uchikomi and dist_assets targets"
+# rw_begin: checks the tools, makes the work folder with an empty
+# "elsewhere" to start the game from, and cleans up on exit.
+rw_begin() {
     local tool
     for tool in Xvfb xdotool xwininfo xprop python3; do
         command -v "$tool" >/dev/null || rw_fail "$tool is missing (scripts/install-deps installs it)"
@@ -64,7 +64,15 @@ rw_init() {
     trap 'exit 143' TERM
 
     RW_WORK=$(mktemp -d "${TMPDIR:-/tmp}/uchikomi-$RW_NAME.XXXXXX")
-    mkdir "$RW_WORK/game" "$RW_WORK/elsewhere"
+    mkdir "$RW_WORK/elsewhere"
+}
+
+# rw_init DIST: copies the game, starts Xvfb and exports DISPLAY.
+rw_init() {
+    local dist=${1:?usage: $0 <dist dir>}
+    [ -x "$dist/uchikomi" ] || rw_fail "no executable $dist/uchikomi; build the uchikomi and dist_assets targets"
+    rw_begin
+    mkdir "$RW_WORK/game"
     cp -R "$dist/." "$RW_WORK/game/"
     GAME="$RW_WORK/game"
     : >"$GAME/dat/my.dat"
@@ -75,7 +83,13 @@ rw_init() {
     rw_py make-bmp "$GAME/cg/1.bmp" 128
     rw_py make-bmp "$GAME/cg/2.bmp" 192
     export RW_FAIL_SHOT="${TMPDIR:-/tmp}/uchikomi-$RW_NAME-failure-$$.png"
+    rw_start_xvfb
+    rw_log "Xvfb on $DISPLAY, game copied to $GAME"
+}
 
+# rw_start_xvfb: a display of its own, exported with what the game needs to
+# run on it.
+rw_start_xvfb() {
     Xvfb -displayfd 9 -screen 0 1024x768x24 -nolisten tcp -noreset \
         9>"$RW_WORK/display" >"$RW_WORK/xvfb.log" 2>&1 &
     RW_XVFB_PID=$!
@@ -96,7 +110,6 @@ rw_init() {
     mkdir -m 700 "$RW_WORK/runtime"
     export XDG_RUNTIME_DIR="$RW_WORK/runtime"
     unset WAYLAND_DISPLAY
-    rw_log "Xvfb on $DISPLAY, game copied to $GAME"
 }
 
 # Debian's own interpreter when there is one: it starts several times faster
