@@ -92,15 +92,24 @@ void closeAndTest(int fd, int result)
 
 // Writes the bytes to a temporary file beside target and renames it over
 // target, so a failure on the way leaves the old file whole. Returns 0, an
-// errno, or noTemporary when the folder takes no new file.
+// errno, or noTemporary when no temporary file can be made beside it.
 int replaceWhole(const std::string &target, mode_t mode, const std::string &bytes)
 {
     const std::string temporary = target + ".tmp";
-    ::unlink(temporary.c_str()); // left over by a save that was cut short
+    // A plain file of that name was left by a save that was cut short. Any
+    // other kind belongs to someone else: it stays, and the save goes in place.
+    struct stat st;
+    if (::lstat(temporary.c_str(), &st) == 0) {
+        if (!S_ISREG(st.st_mode))
+            return noTemporary;
+        ::unlink(temporary.c_str());
+    }
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0) {
         const int err = errno;
-        if (err == EACCES || err == EPERM || err == EROFS || err == ENAMETOOLONG)
+        // A folder that takes no new file, or a name still taken. A full disk
+        // is no such case: writing in place then would tear the records.
+        if (err == EACCES || err == EPERM || err == EROFS || err == ENAMETOOLONG || err == EEXIST)
             return noTemporary;
         return err;
     }
@@ -142,32 +151,30 @@ void writeFile(const std::string &path, const std::string &bytes)
 {
     // Opened without emptying it: this fails where the game's emptying open
     // fails (no access, a folder of that name, no such folder) and keeps the
-    // old bytes until the new ones are safely on disk.
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+    // old bytes until the new ones are safely on disk. O_NONBLOCK keeps the
+    // open from waiting for a reader of a pipe; a plain file ignores it.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666);
     if (fd < 0)
         throw IoError(fileNotOpen);
-
-    int err = 0;
+    // Only a plain file holds records: a pipe or a device fails as the open would.
     struct stat st;
-    if (::fstat(fd, &st) != 0) {
-        err = errno;
-    } else {
-        err = noTemporary;
-        if (S_ISREG(st.st_mode)) {
-            // Replace the file a link points to, so that the link stays.
-            char *real = ::realpath(path.c_str(), nullptr);
-            const std::string target = real ? real : path;
-            std::free(real);
-            err = replaceWhole(target, st.st_mode, bytes);
-        }
-        if (err == noTemporary) {
-            // Nowhere to put a temporary file: write in place, as the file
-            // itself is writable.
-            if (S_ISREG(st.st_mode) && ::ftruncate(fd, 0) != 0)
-                err = errno;
-            else
-                err = writeAll(fd, bytes);
-        }
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        throw IoError(fileNotOpen);
+    }
+
+    // Replace the file a link points to, so that the link stays.
+    char *real = ::realpath(path.c_str(), nullptr);
+    const std::string target = real ? real : path;
+    std::free(real);
+    int err = replaceWhole(target, st.st_mode, bytes);
+    if (err == noTemporary) {
+        // Nowhere to put a temporary file: write in place, as the file
+        // itself is writable.
+        if (::ftruncate(fd, 0) != 0)
+            err = errno;
+        else
+            err = writeAll(fd, bytes);
     }
     if (::close(fd) != 0 && err == 0)
         err = errno;

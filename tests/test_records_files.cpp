@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <climits>
 #include <csignal>
+#include <fcntl.h>
 #include <grp.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -94,6 +95,8 @@ int saveInChild(const GameFolder &folder, int32_t clear_lv, int32_t hi_score, Li
     const pid_t pid = ::fork();
     if (pid == 0) {
         ::close(channel[0]);
+        // A save that waits (on a pipe, say) fails the test instead of hanging it.
+        ::alarm(20);
         int code = 0;
         if (limits.fileSize != RLIM_INFINITY) {
             // A write past the limit then fails with EFBIG instead of killing the process.
@@ -161,6 +164,10 @@ private slots:
     void aSummaryThatCannotBeOpenedFailsAfterTheRecordsAreWritten();
     void aReadOnlyFolderGetsTheRecordsWrittenInPlace();
     void aLinkedRecordsFileStaysALinkAndItsTargetKeepsItsMode();
+    void aPipeInPlaceOfAFileFailsToOpenWithoutWaiting_data();
+    void aPipeInPlaceOfAFileFailsToOpenWithoutWaiting();
+    void aTemporaryNameTakenByAnotherKindStaysAndTheSaveGoesInPlace_data();
+    void aTemporaryNameTakenByAnotherKindStaysAndTheSaveGoesInPlace();
 };
 
 void RecordsFiles::theFilesHoldDecimalLinesWithLabels_data()
@@ -419,6 +426,89 @@ void RecordsFiles::aLinkedRecordsFileStaysALinkAndItsTargetKeepsItsMode()
     struct stat st;
     QCOMPARE(::stat(QFile::encodeName(folder.file("keep/records")).constData(), &st), 0);
     QCOMPARE(st.st_mode & 07777, mode_t(0640));
+}
+
+void RecordsFiles::aPipeInPlaceOfAFileFailsToOpenWithoutWaiting_data()
+{
+    QTest::addColumn<QString>("pipe");
+    QTest::addColumn<bool>("reader");
+    QTest::addColumn<QByteArray>("records"); // my.dat afterwards, when it is no pipe
+    QTest::newRow("records, nobody reading") << "dat/my.dat" << false << QByteArray();
+    QTest::newRow("records, a reader waiting") << "dat/my.dat" << true << QByteArray();
+    QTest::newRow("summary, nobody reading") << summaryName << false << QByteArray("3\r\n850\r\n");
+    QTest::newRow("summary, a reader waiting") << summaryName << true << QByteArray("3\r\n850\r\n");
+}
+
+// A named pipe is no file to keep records in: 103 at once, and nothing goes into it.
+void RecordsFiles::aPipeInPlaceOfAFileFailsToOpenWithoutWaiting()
+{
+    QFETCH(QString, pipe);
+    QFETCH(bool, reader);
+    QFETCH(QByteArray, records);
+    GameFolder folder;
+    if (pipe != "dat/my.dat")
+        folder.write("dat/my.dat", "10\r\n99999\r\n");
+    const QByteArray native = QFile::encodeName(folder.file(pipe));
+    QCOMPARE(::mkfifo(native.constData(), 0644), 0);
+    const int readEnd = reader ? ::open(native.constData(), O_RDONLY | O_NONBLOCK) : -1;
+    QCOMPARE(readEnd >= 0, reader);
+
+    QCOMPARE(saveInChild(folder, 3, 850, {}), 103);
+    QVERIFY(QFileInfo(folder.file(pipe)).isFile() == false);
+    if (reader) {
+        char byte;
+        QCOMPARE(::read(readEnd, &byte, 1), ssize_t(0));
+        ::close(readEnd);
+    }
+    if (!records.isEmpty())
+        QCOMPARE(folder.read("dat/my.dat"), records);
+    QCOMPARE(folder.list("dat").filter(".tmp"), QStringList{});
+}
+
+void RecordsFiles::aTemporaryNameTakenByAnotherKindStaysAndTheSaveGoesInPlace_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("stays"); // false: a plain file left by an earlier save, replaced
+    QTest::newRow("a folder") << "folder" << true;
+    QTest::newRow("a pipe") << "pipe" << true;
+    QTest::newRow("a link to another file") << "link" << true;
+    QTest::newRow("a link to nowhere") << "dangling" << true;
+    QTest::newRow("a file left by a cut save") << "file" << false;
+}
+
+// Only a plain file of the temporary name is ever removed; anything else is
+// left as it is, and the records are written in place instead.
+void RecordsFiles::aTemporaryNameTakenByAnotherKindStaysAndTheSaveGoesInPlace()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, stays);
+    GameFolder folder;
+    folder.write("dat/my.dat", "10\r\n99999\r\n");
+    folder.write("other", "not the records\r\n");
+    const QString taken = folder.file("dat/my.dat.tmp");
+    const QByteArray native = QFile::encodeName(taken);
+    if (kind == "folder")
+        QVERIFY(QDir().mkdir(taken));
+    else if (kind == "pipe")
+        QCOMPARE(::mkfifo(native.constData(), 0644), 0);
+    else if (kind == "link")
+        QVERIFY(QFile::link("../other", taken));
+    else if (kind == "dangling")
+        QVERIFY(QFile::link("../nowhere", taken));
+    else
+        folder.write("dat/my.dat.tmp", "3\r\n");
+
+    QCOMPARE(saveInChild(folder, 3, 850, {}), 0);
+    QCOMPARE(folder.read("dat/my.dat"), QByteArray("3\r\n850\r\n"));
+    QCOMPARE(folder.read(summaryName), fromStd(summaryFileBytes(3, 850)));
+    QCOMPARE(folder.read("other"), QByteArray("not the records\r\n"));
+    QCOMPARE(folder.list("dat"), stays ? (QStringList{"my.dat", "my.dat.tmp"}) : QStringList{"my.dat"});
+    QCOMPARE(folder.list("."), (QStringList{"dat", "other", summaryName}));
+    if (stays) {
+        struct stat st;
+        QCOMPARE(::lstat(native.constData(), &st), 0);
+        QVERIFY(!S_ISREG(st.st_mode));
+    }
 }
 
 QTEST_APPLESS_MAIN(RecordsFiles)
