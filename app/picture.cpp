@@ -20,12 +20,94 @@ namespace {
 
 enum class Outcome { Loaded, Unreadable, TooLarge };
 
-// Qt leaves the rows a truncated file lacks and the pixels a run-length
-// bitmap skips as it found them, so the image is cleared before Qt reads
-// into it: those pixels read as colour 0 of the palette, or black. Qt reuses
-// an image of the size and format it needs; when it picks another format
-// than it announced, the bitmap is read once more into that one.
-Outcome readBitmap(QIODevice &device, QImage &out)
+qint64 little(const uchar *at, int bytes)
+{
+    qint64 value = 0;
+    for (int i = bytes - 1; i >= 0; --i)
+        value = value << 8 | at[i];
+    return value;
+}
+
+// Walks run-length pixel data: it must reach its end-of-bitmap mark, or
+// the last row, before the file ends.
+bool runsComplete(const uchar *file, qint64 size, qint64 at, qint64 rows, bool fourBits)
+{
+    qint64 row = 0;
+    while (row < rows) {
+        if (at + 2 > size)
+            return false;
+        const int count = file[at];
+        const int code = file[at + 1];
+        at += 2;
+        if (count > 0)
+            continue;
+        if (code == 0) {
+            ++row;
+        } else if (code == 1) {
+            return true;
+        } else if (code == 2) {
+            if (at + 2 > size)
+                return false;
+            row += file[at + 1];
+            at += 2;
+        } else {
+            // Pixels as they stand, padded to a 16-bit boundary.
+            qint64 bytes = fourBits ? (code + 1) / 2 : code;
+            bytes += bytes & 1;
+            if (at + bytes > size)
+                return false;
+            at += bytes;
+        }
+    }
+    return true;
+}
+
+// Whether the pixel data the header announces is all in the file. Qt reads
+// a short file as far as it goes and leaves the rest black; such a file is
+// damaged. Headers this cannot make out are left to Qt.
+bool pixelDataComplete(const uchar *file, qint64 size)
+{
+    if (size < 14 + 16)
+        return true;
+    const qint64 offset = little(file + 10, 4);
+    const qint64 infoSize = little(file + 14, 4);
+    qint64 width;
+    qint64 height;
+    int bits;
+    qint64 compression = 0;
+    if (infoSize == 12) {
+        width = little(file + 18, 2);
+        height = static_cast<qint16>(little(file + 20, 2));
+        bits = static_cast<int>(little(file + 24, 2));
+    } else {
+        if (size < 14 + 20)
+            return true;
+        width = static_cast<qint32>(little(file + 18, 4));
+        height = static_cast<qint32>(little(file + 22, 4));
+        bits = static_cast<int>(little(file + 28, 2));
+        compression = little(file + 30, 4);
+    }
+    if (width <= 0 || height == 0 || bits <= 0)
+        return true;
+    const qint64 rows = height < 0 ? -height : height;
+    if (offset >= size)
+        return false;
+    constexpr qint64 plain = 0, rle8 = 1, rle4 = 2, bitFields = 3;
+    if (compression == rle8 || compression == rle4)
+        return runsComplete(file, size, offset, rows, compression == rle4);
+    if (compression == plain || compression == bitFields) {
+        const qint64 stride = (width * bits + 31) / 32 * 4;
+        return offset + stride * rows <= size;
+    }
+    return true;
+}
+
+// Qt leaves the pixels a run-length bitmap skips as it found them, so the
+// image is cleared before Qt reads into it: those pixels read as colour 0 of
+// the palette, or black. Qt reuses an image of the size and format it needs;
+// when it picks another format than it announced, the bitmap is read once
+// more into that one.
+Outcome readBitmap(QIODevice &device, bool complete, QImage &out)
 {
     const qint64 start = device.pos();
     QImage::Format format = QImage::Format_Invalid;
@@ -43,6 +125,8 @@ Outcome readBitmap(QIODevice &device, QImage &out)
         // ask for gigabytes.
         if (qint64{size.width()} * size.height() > Picture::mostPixels)
             return Outcome::TooLarge;
+        if (!complete)
+            return Outcome::Unreadable;
         if (pass == 0)
             format = reader.imageFormat();
 
@@ -80,8 +164,20 @@ void Picture::loadFromFile(const std::string &path)
     QFile device(file);
     if (!device.open(QIODevice::ReadOnly))
         fail("画像を読み込めません: \"%1\"", file);
+    // Mapped, not copied: a large picture is read once more by Qt.
+    qint64 size = device.size();
+    const uchar *bytes = size > 0 ? device.map(0, size) : nullptr;
+    QByteArray copy;
+    if (!bytes) {
+        copy = device.readAll();
+        bytes = reinterpret_cast<const uchar *>(copy.constData());
+        size = copy.size();
+        if (!device.seek(0))
+            fail("画像を読み込めません: \"%1\"", file);
+    }
+    const bool complete = pixelDataComplete(bytes, size);
     QImage loaded;
-    switch (readBitmap(device, loaded)) {
+    switch (readBitmap(device, complete, loaded)) {
     case Outcome::Loaded:
         break;
     case Outcome::TooLarge:

@@ -10,7 +10,6 @@
 #include <QDir>
 #include <QTest>
 
-#include <algorithm>
 #include <malloc.h>
 #include <sys/stat.h>
 
@@ -36,16 +35,6 @@ QByteArray withDataOffset(QByteArray bytes, qint64 offset)
     put32(field, offset);
     bytes.replace(10, 4, field);
     return bytes;
-}
-
-// The picture with its top rows (all but the last `kept`) in colour.
-QImage lastRowsOnly(const QImage &picture, int kept, QRgb colour)
-{
-    QImage out = picture;
-    for (int y = 0; y < picture.height() - kept; ++y)
-        for (int x = 0; x < picture.width(); ++x)
-            out.setPixel(x, y, colour);
-    return out;
 }
 
 QImage filled(int width, int height, QRgb colour)
@@ -166,25 +155,30 @@ void BadPicturesTest::eachPictureIsShownOrReportedClearly_data()
         << "file" << file(rle, palette(blueFirst), runs8) << QString()
         << drawn(blueFirst, {{0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0}, {1, 1, 0, 0, 2, 2}, {2, 2, 2, 1, 2, 1}}).image();
     rle.height = 2;
-    QTest::newRow("RLE8 with no end") << "file" << file(rle, palette(blueFirst), QByteArray::fromHex("0302"))
-                                      << QString() << drawn(blueFirst, {{0, 0, 0, 0, 0, 0}, {2, 2, 2, 0, 0, 0}}).image();
+    // Runs that stop before their end mark and before the last row: cut short.
+    QTest::newRow("RLE8 cut short") << "file" << file(rle, palette(blueFirst), QByteArray::fromHex("0302"))
+                                    << unreadable << QImage();
+    QTest::newRow("RLE8 cut in a literal run")
+        << "file" << file(rle, palette(blueFirst), QByteArray::fromHex("0005010201")) << unreadable << QImage();
     rle.bits = 4;
     rle.compression = rle4;
     QTest::newRow("RLE4 with an early end")
         << "file" << file(rle, palette(blueFirst), QByteArray::fromHex("0512" "0000" "0001")) << QString()
         << drawn(blueFirst, {{0, 0, 0, 0, 0, 0}, {1, 2, 1, 2, 1, 0}}).image();
 
-    // Missing rows are the top ones: a bitmap is stored bottom row first.
+    // Pixel data cut short, by whole rows or by a byte, is a damaged file.
     const QByteArray whole24 = file(art, 24);
-    QTest::newRow("24 bits, rows missing")
-        << "file" << whole24.left(whole24.size() - 33 * stride) << QString() << lastRowsOnly(picture, 20, qRgb(0, 0, 0));
-    Art redFirst = stripes(8);
-    std::rotate(redFirst.colours.begin(), redFirst.colours.begin() + 2, redFirst.colours.end());
-    const QByteArray whole8 = file(redFirst, 8);
-    QTest::newRow("8 bits, rows missing take colour 0")
-        << "file" << whole8.left(whole8.size() - 40 * 64) << QString() << lastRowsOnly(redFirst.image(), 13, qRgb(255, 0, 0));
+    QTest::newRow("24 bits, rows missing") << "file" << whole24.left(whole24.size() - 33 * stride) << unreadable
+                                           << QImage();
+    QTest::newRow("24 bits, one byte missing") << "file" << whole24.chopped(1) << unreadable << QImage();
+    QTest::newRow("24 bits, one byte more") << "file" << whole24 + '\0' << QString() << picture;
+    const QByteArray whole8 = file(stripes(8), 8);
+    QTest::newRow("8 bits, rows missing") << "file" << whole8.left(whole8.size() - 40 * 64) << unreadable
+                                          << QImage();
     QTest::newRow("pixels said to start past the end")
-        << "file" << withDataOffset(whole24, 1 << 20) << QString() << filled(61, 53, qRgb(0, 0, 0));
+        << "file" << withDataOffset(whole24, 1 << 20) << unreadable << QImage();
+    QTest::newRow("pixels said to start at the end")
+        << "file" << withDataOffset(whole24, whole24.size()) << unreadable << QImage();
 
     QTest::newRow("no pixels at all") << "file" << whole24.left(54) << unreadable << QImage();
     QTest::newRow("cut in the palette") << "file" << whole8.left(54 + 10) << unreadable << QImage();
@@ -206,17 +200,19 @@ void BadPicturesTest::eachPictureIsShownOrReportedClearly_data()
         QTest::addRow("%d x %d", size.width(), size.height())
             << "file" << file(sized, {}, QByteArray(4096, '\x40')) << unreadable << QImage();
     }
-    // The most pixels taken, with only the bottom row present; one column
-    // more is refused before anything is allocated, even at 1 bit a pixel.
+    // The most pixels taken, at 1 bit a pixel with the bottom row in the
+    // second colour; one column more is refused before anything is allocated.
     sized.width = 8192;
     sized.height = 4096;
+    sized.bits = 1;
     QImage bottomRow = filled(8192, 4096, qRgb(0, 0, 0));
     for (int x = 0; x < 8192; ++x)
-        bottomRow.setPixel(x, 4095, qRgb(64, 64, 64));
-    QTest::newRow("8192 x 4096, one row") << "file" << file(sized, {}, QByteArray(8192 * 3, '\x40')) << QString()
-                                          << bottomRow;
+        bottomRow.setPixel(x, 4095, qRgb(255, 255, 255));
+    QTest::newRow("8192 x 4096") << "file"
+                                 << file(sized, palette(primaries().mid(0, 2)),
+                                         QByteArray(1024, '\xff') + QByteArray(1024 * 4095, '\0'))
+                                 << QString() << bottomRow;
     sized.width = 8193;
-    sized.bits = 1;
     QTest::newRow("8193 x 4096 at 1 bit") << "file" << file(sized, palette(primaries().mid(0, 2)), QByteArray(1028, '\xff'))
                                           << tooLarge << QImage();
 
