@@ -32,6 +32,8 @@ FIG=$WORK/figures.txt
 say() { echo "[bench $(date +%T)] $*" >&2; }
 
 # ---------------------------------------------------------------- offscreen
+# No session bus named: D-Bus would start one where dbus-launch is installed.
+export DBUS_SESSION_BUS_ADDRESS=disabled:
 say "frame tick on the offscreen surface"
 "$BIN/bench_frame" >>"$FIG" 2>"$WORK/frame.log" || { cat "$FIG" "$WORK/frame.log" >&2; exit 1; }
 if [ "${BENCH_CALLGRIND:-0}" = 1 ]; then
@@ -53,6 +55,9 @@ grep -q '^[0-9][0-9]*$' "$WORK/display" || { echo "run_bench: Xvfb did not start
 export DISPLAY=":$(head -n 1 "$WORK/display")" QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$WORK/runtime"
 mkdir -m 700 "$WORK/runtime"
 unset WAYLAND_DISPLAY
+# The game and the Qt programs measured beside it start with nothing of this desktop.
+source "$SRC/tests/support/game_env.sh"
+game_env "$WORK/home"
 
 # The game in a folder of its own, on a word list of one word.
 GAME=$WORK/game
@@ -91,13 +96,13 @@ play() {
 say "start-up against a bare window"
 for round in 1 2 3 4 5; do
     # The title picture fills the field above the edit box.
-    echo "startup_game	$(cd "$WORK/elsewhere" && "$BIN/first_paint" 0 0 500 300 "$GAME/uchikomi")" >>"$FIG"
-    echo "startup_bare	$("$BIN/first_paint" 0 0 502 502 "$BIN/bare_window")" >>"$FIG"
+    echo "startup_game	$(cd "$WORK/elsewhere" && "${GAME_ENV[@]}" "$BIN/first_paint" 0 0 500 300 "$GAME/uchikomi")" >>"$FIG"
+    echo "startup_bare	$("${GAME_ENV[@]}" "$BIN/first_paint" 0 0 502 502 "$BIN/bare_window")" >>"$FIG"
 done
 
 say "frame rate on screen with a scripted player (about 30 s)"
 : >"$WORK/screen.txt"
-(cd "$WORK/elsewhere" && exec "$BIN/bench_screen") >"$WORK/screen.txt" 2>"$WORK/screen.log" &
+(cd "$WORK/elsewhere" && exec "${GAME_ENV[@]}" "$BIN/bench_screen") >"$WORK/screen.txt" 2>"$WORK/screen.log" &
 SCREEN_PID=$!
 PIDS+=("$SCREEN_PID")
 for _ in $(seq 200); do
@@ -119,7 +124,7 @@ grep -v '^ready' "$WORK/screen.txt" >>"$FIG"
 rss_of() { sed -n "s/^$2:[[:space:]]*\([0-9]*\) kB/\1/p" "/proc/$1/status"; }
 
 say "memory over a 60 s game against a bare window"
-"$BIN/bare_window" >/dev/null 2>&1 &
+"${GAME_ENV[@]}" "$BIN/bare_window" >/dev/null 2>&1 &
 BARE_PID=$!
 PIDS+=("$BARE_PID")
 window_of "bare window" >/dev/null
@@ -128,7 +133,7 @@ echo "memory_bare	$(rss_of "$BARE_PID" VmHWM)" >>"$FIG"
 kill "$BARE_PID"
 wait "$BARE_PID" 2>/dev/null || true
 
-(cd "$WORK/elsewhere" && exec "$GAME/uchikomi") >"$WORK/game.log" 2>&1 &
+(cd "$WORK/elsewhere" && exec "${GAME_ENV[@]}" "$GAME/uchikomi") >"$WORK/game.log" 2>&1 &
 GAME_PID=$!
 PIDS+=("$GAME_PID")
 WID=$(window_of Uchikomi)

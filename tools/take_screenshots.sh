@@ -53,8 +53,11 @@ DISPLAY=":$(head -n 1 "$work/display")"
 export DISPLAY
 export QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$work/runtime"
 unset WAYLAND_DISPLAY
+# Nothing of this desktop reaches the game: no session bus, no settings.
+source "$root/tests/support/game_env.sh"
+game_env "$work/home"
 
-(cd "$work/elsewhere" && exec "$work/game/uchikomi") >"$work/game.log" 2>&1 &
+(cd "$work/elsewhere" && exec "${GAME_ENV[@]}" "$work/game/uchikomi") >"$work/game.log" 2>&1 &
 game_pid=$!
 wid=""
 for _ in $(seq 100); do

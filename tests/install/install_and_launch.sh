@@ -27,10 +27,11 @@ unset XDG_DATA_HOME XDG_CONFIG_HOME PREFIX
 LOCAL="$HOME/.local"
 GAME="$LOCAL/share/uchikomi"
 rw_start_xvfb
+game_env "$HOME"
 
 # start_game COMMAND: runs the command from another folder, waits for the window.
 start_game() {
-    (cd "$RW_WORK/elsewhere" && eval "exec $1") >"$RW_WORK/game.log" 2>&1 &
+    (cd "$RW_WORK/elsewhere" && eval "exec $(printf '%q ' "${GAME_ENV[@]}") $1") >"$RW_WORK/game.log" 2>&1 &
     RW_GAME_PID=$!
     rw_wait_window
 }

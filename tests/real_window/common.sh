@@ -6,6 +6,7 @@
 set -euo pipefail
 
 RW_HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+source "$RW_HERE/../support/game_env.sh"
 RW_NAME=$(basename "$0" .sh)
 RW_WORK=""
 RW_XVFB_PID=""
@@ -110,6 +111,7 @@ rw_start_xvfb() {
     mkdir -m 700 "$RW_WORK/runtime"
     export XDG_RUNTIME_DIR="$RW_WORK/runtime"
     unset WAYLAND_DISPLAY
+    game_env "$RW_WORK/home"
 }
 
 # Debian's own interpreter when there is one: it starts several times faster
@@ -133,7 +135,8 @@ rw_start_game() {
 
 # rw_launch_game [ARGS]: starts the game behind RW_PREFIX, without waiting.
 rw_launch_game() {
-    (cd "$RW_WORK/elsewhere" && exec "${RW_PREFIX[@]}" "$GAME/uchikomi" "$@") >"$RW_WORK/game.log" 2>&1 &
+    game_env "$RW_WORK/home"
+    (cd "$RW_WORK/elsewhere" && exec "${GAME_ENV[@]}" "${RW_PREFIX[@]}" "$GAME/uchikomi" "$@") >"$RW_WORK/game.log" 2>&1 &
     RW_GAME_PID=$!
 }
 
@@ -142,7 +145,7 @@ rw_launch_game() {
 rw_run_as() {
     local user=$1
     chmod 755 "$RW_WORK"
-    chown -R "$user:$(id -gn "$user")" "$RW_WORK/game" "$RW_WORK/elsewhere"
+    chown -R "$user:$(id -gn "$user")" "$RW_WORK/game" "$RW_WORK/elsewhere" "$RW_WORK/home"
     # Qt wants a runtime folder of the user's own.
     chown "$user" "$RW_WORK/runtime"
     RW_PREFIX=(setpriv --reuid="$(id -u "$user")" --regid="$(id -g "$user")" --clear-groups)
@@ -245,7 +248,7 @@ rw_expect_box() {
     fi
 
     [ -x "${RW_REFERENCE_BOX:-}" ] || rw_fail "RW_REFERENCE_BOX names no program"
-    "$RW_REFERENCE_BOX" "$title" "$text" >"$RW_WORK/reference.log" 2>&1 &
+    "${GAME_ENV[@]}" "$RW_REFERENCE_BOX" "$title" "$text" >"$RW_WORK/reference.log" 2>&1 &
     pid=$!
     RW_BACKGROUND_PIDS+=("$pid")
     reference=$(rw_py wait-box "$RW_WID" 30) || rw_fail "the reference box did not show"
