@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QScreen>
 #include <QTimer>
 #include <algorithm>
 #include <deque>
@@ -19,14 +20,33 @@ std::deque<QString> queue;
 bool showing = false;
 bool drainScheduled = false;
 
+// Qt centres a box by the frame it guesses a window manager will draw,
+// guessing one where none is drawn; this box centres itself, by its own size
+// once laid out, before it is mapped.
+class CentredBox : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void showEvent(QShowEvent *event) override
+    {
+        QMessageBox::showEvent(event);
+        if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+            const QRect area = screen->geometry();
+            move(area.x() + std::max(0, (area.width() - width()) / 2),
+                 area.y() + std::max(0, (area.height() - height()) / 2));
+        }
+    }
+};
+
 void showBox(BoxKind kind, const QString &text)
 {
     if (hook) {
         hook(kind, title, text);
         return;
     }
-    QMessageBox box(kind == BoxKind::Error ? QMessageBox::Critical : QMessageBox::NoIcon, title, text,
-                    QMessageBox::Ok);
+    CentredBox box(kind == BoxKind::Error ? QMessageBox::Critical : QMessageBox::NoIcon, title, text,
+                   QMessageBox::Ok);
     box.exec();
 }
 

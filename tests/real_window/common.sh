@@ -239,6 +239,7 @@ rw_expect_box() {
     box=${found%% *}
     title=${found#* }
     [ "$title" = "打ち込み" ] || rw_fail "the box is titled \"$title\", expected the application title"
+    rw_expect_centred "$box"
     rw_py window-shot "$box" "$RW_WORK/box.ppm" || rw_fail "the box could not be read"
     rw_py close "$box"
     if [ "$main" = 0 ]; then
@@ -262,6 +263,22 @@ rw_expect_box() {
         rw_fail "the box does not read \"$text\" (the box kept as $kept)"
     fi
     rw_log "box reads: $text"
+}
+
+# rw_expect_centred WINDOW: the window stands in the middle of the screen,
+# its left and top edges at half the room left on each axis.
+rw_expect_centred() {
+    local info x y w h screen_w screen_h
+    info=$(xwininfo -id "$1") || rw_fail "window $1 cannot be measured"
+    x=$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$info")
+    y=$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$info")
+    w=$(sed -n 's/.*Width: *//p' <<<"$info")
+    h=$(sed -n 's/.*Height: *//p' <<<"$info")
+    info=$(xwininfo -root)
+    screen_w=$(sed -n 's/.*Width: *//p' <<<"$info")
+    screen_h=$(sed -n 's/.*Height: *//p' <<<"$info")
+    [ "$x,$y" = "$(( (screen_w - w) / 2 )),$(( (screen_h - h) / 2 ))" ] ||
+        rw_fail "window $1 (${w}x$h) stands at $x,$y on a ${screen_w}x$screen_h screen, not centred"
 }
 
 # rw_expect_bytes FILE PRINTF-FORMAT [ARGS]: the file holds exactly these bytes.
