@@ -14,12 +14,17 @@ void setControlVisible(QWidget *control, bool visible)
         control->show();
         return;
     }
-    const bool hadFocus = control->hasFocus();
+    // The window's focus widget, whether the window is active or not: an
+    // inactive window still sends its keys there.
+    QWidget *window = control->window();
+    const QWidget *focused = window->focusWidget();
+    const bool heldFocus = focused && (focused == control || control->isAncestorOf(focused));
     control->hide();
-    if (hadFocus) {
-        if (QWidget *focused = control->window()->focusWidget())
-            focused->clearFocus();
-    }
+    // The window itself takes the focus: keys then reach no control, and a
+    // window activated again has its focus widget back instead of handing
+    // the focus to the first control that takes Tab.
+    if (heldFocus)
+        window->setFocus(Qt::OtherFocusReason);
 }
 
 void focusControl(QWidget *control)
@@ -117,8 +122,18 @@ void Edit::setText(const std::string &cp932)
         QLineEdit::setText(text);
 }
 
+// A hidden or disabled edit box takes no key, wherever Qt sends it.
+bool Edit::takesKeys() const
+{
+    return isVisible() && isEnabled();
+}
+
 void Edit::keyPressEvent(QKeyEvent *event)
 {
+    if (!takesKeys()) {
+        event->ignore();
+        return;
+    }
     // The window takes Tab and Shift+Tab to move the focus, as Qt does
     // unless Ctrl or Alt is held.
     const bool tab = (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab)
@@ -137,6 +152,10 @@ void Edit::keyPressEvent(QKeyEvent *event)
 // are key-downs all the same, of a key the input method processed.
 void Edit::inputMethodEvent(QInputMethodEvent *event)
 {
+    if (!takesKeys()) {
+        event->ignore();
+        return;
+    }
     // An empty event only tidies up after focus changes: no key behind it.
     if (composing_ || !event->preeditString().isEmpty() || !event->commitString().isEmpty())
         keyDown(VK_PROCESSKEY, QGuiApplication::keyboardModifiers());

@@ -11,7 +11,8 @@
 #include <string>
 
 // Shows or hides a control. A hidden control that held the focus leaves no
-// control focused: Qt would hand the focus to the next one, unseen or not.
+// control focused (the window holds it): Qt would hand the focus to the next
+// control, or leave it with the hidden one while the window is not active.
 void setControlVisible(QWidget *control, bool visible);
 
 // Gives a shown control the keyboard focus; a hidden one raises an error.
@@ -63,6 +64,7 @@ protected:
     void inputMethodEvent(QInputMethodEvent *event) override;
 
 private:
+    bool takesKeys() const;
     void keyDown(uint16_t key, Qt::KeyboardModifiers shift);
 
     KeyDown keyDown_;

@@ -14,7 +14,8 @@ class GalleryTest : public QObject {
 private slots:
     void withNothingClearedAMessageSaysSo();
     void theGalleryPagesThroughTheClearedPicturesAndReturns();
-    void tabReachesTheButtonAndSpaceOrReturnPressIt();
+    void keysReachNoControlUntilTabGivesTheButtonTheFocus_data();
+    void keysReachNoControlUntilTabGivesTheButtonTheFocus();
     void arrowKeysMoveTheFocusToTheUnseenButtons_data();
     void arrowKeysMoveTheFocusToTheUnseenButtons();
     void anyKeyAfterASingleLowerCaseHOpensTheGallery_data();
@@ -72,6 +73,13 @@ static QImage galleryPicture(const GameFolder &folder, int number)
     return withCaption(picture(folder, QString::number(number) + ".bmp"), number);
 }
 
+// In the gallery no control holds the focus: the window itself may.
+static bool noControlFocused(TForm1 &form)
+{
+    const QWidget *focused = form.focusWidget();
+    return (!focused || focused == &form) && (!QApplication::focusWidget() || QApplication::focusWidget() == &form);
+}
+
 static bool onTitleScreen(TForm1 &form)
 {
     return form.inkey_l->isVisible() && form.start_l->isVisible() && form.key_l->isVisible()
@@ -117,7 +125,7 @@ void GalleryTest::theGalleryPagesThroughTheClearedPicturesAndReturns()
     QVERIFY(form->isActiveWindow());
     typeHThenReturn(*form);
     QVERIFY(inGallery(*form));
-    QCOMPARE(QApplication::focusWidget(), nullptr);
+    QVERIFY(noControlFocused(*form));
     QCOMPARE(cg_no, 1);
     QCOMPARE(surface(*form), galleryPicture(folder, 1));
     QCOMPARE(surface(*form).pixel(0, 0), qRgb(0, 0, 0));
@@ -156,30 +164,68 @@ void GalleryTest::theGalleryPagesThroughTheClearedPicturesAndReturns()
     QVERIFY(!form->next_b->isVisible());
 }
 
-void GalleryTest::tabReachesTheButtonAndSpaceOrReturnPressIt()
+void GalleryTest::keysReachNoControlUntilTabGivesTheButtonTheFocus_data()
 {
-    // Nothing holds the focus in the gallery until Tab gives it to next_b.
+    QTest::addColumn<QString>("window");
+    QTest::newRow("active") << "active";
+    // Another window is active: keys still come through this one's focus.
+    QTest::newRow("not active") << "not active";
+    // Qt hands an activated window's focus to its first control with a tab stop.
+    QTest::newRow("active again") << "active again";
+}
+
+void GalleryTest::keysReachNoControlUntilTabGivesTheButtonTheFocus()
+{
+    // Keys go through the window as the player's do: to its focus, not to a widget picked by the test.
+    QFETCH(QString, window);
     GameFolder folder;
     BoxRecorder boxes;
     auto form = openTitle(folder, "3\r\n0\r\n");
     QVERIFY(form->isActiveWindow());
-    typeHThenReturn(*form);
-    QCOMPARE(QApplication::focusWidget(), nullptr);
-    // With no focus the window gets the keys; keys other than Tab do nothing.
-    QTest::keyClick(form.get(), Qt::Key_Space);
-    QTest::keyClick(form.get(), Qt::Key_Return);
+    QWidget other;
+    other.setGeometry(600, 0, 100, 100);
+    const auto activate = [](QWidget &w) {
+        w.show();
+        w.activateWindow();
+        return QTest::qWaitForWindowActive(&w);
+    };
+    if (window == "not active")
+        QVERIFY(activate(other));
+    QWindow *keys = form->windowHandle();
+    QTest::keyClick(keys, 'h');
+    QTest::keyClick(keys, Qt::Key_Return);
+    QVERIFY(inGallery(*form));
+    if (window == "active again") {
+        QVERIFY(activate(other));
+        QVERIFY(activate(*form));
+    }
+    QVERIFY(noControlFocused(*form));
+
+    for (const char key : {'x', 'y'})
+        QTest::keyClick(keys, key);
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Space, Qt::Key_Left, Qt::Key_Down})
+        QTest::keyClick(keys, key);
+    QVERIFY(inGallery(*form));
+    QVERIFY(noControlFocused(*form));
     QCOMPARE(cg_no, 1);
-    QTest::keyClick(form.get(), Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), form->next_b);
-    QTest::keyClick(form->next_b, Qt::Key_Space);
+    QCOMPARE(phase, 0);
+    QCOMPARE(form->inkey_l->text(), std::string("h"));
+    QCOMPARE(surface(*form), galleryPicture(folder, 1));
+
+    QTest::keyClick(keys, Qt::Key_Tab);
+    QCOMPARE(form->focusWidget(), form->next_b);
+    QTest::keyClick(keys, Qt::Key_Space);
     QCOMPARE(cg_no, 2);
     QCOMPARE(surface(*form), galleryPicture(folder, 2));
-    QTest::keyClick(form->next_b, Qt::Key_Return);
+    QTest::keyClick(keys, Qt::Key_Return);
     QCOMPARE(cg_no, 3);
     QCOMPARE(surface(*form), galleryPicture(folder, 3));
-    QTest::keyClick(form->next_b, Qt::Key_Return);
+    QTest::keyClick(keys, Qt::Key_Return);
     QVERIFY(onTitleScreen(*form));
-    QCOMPARE(QApplication::focusWidget(), form->inkey_l);
+    QCOMPARE(form->focusWidget(), form->inkey_l);
+    QTest::keyClick(keys, 'x');
+    QCOMPARE(form->inkey_l->text(), std::string("x"));
+    QVERIFY(boxes.boxes.isEmpty());
 }
 
 void GalleryTest::arrowKeysMoveTheFocusToTheUnseenButtons_data()
@@ -202,7 +248,7 @@ void GalleryTest::arrowKeysMoveTheFocusToTheUnseenButtons()
     auto form = openTitle(folder, "3\r\n700\r\n");
     QVERIFY(form->isActiveWindow());
     typeHThenReturn(*form);
-    QTest::keyClick(form.get(), Qt::Key_Tab);
+    QTest::keyClick(form->windowHandle(), Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), form->next_b);
     QTest::keyClick(form->next_b, Qt::Key(key));
     QWidget *expected = target == "Button1" ? static_cast<QWidget *>(form->Button1) : form->Button2;

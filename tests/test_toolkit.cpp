@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFontInfo>
+#include <QInputMethodEvent>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -36,6 +37,7 @@ private slots:
     void theReportAppendsAPeriodAfterHigherCharacters();
     void aFailingTimerKeepsTickingWhileItsReportIsOpen();
     void focusOnAHiddenControlIsAnError();
+    void aHiddenOrDisabledEditBoxTakesNoKey();
 };
 
 void ToolkitTest::rectanglesExcludeRightAndBottomWithTheOutlineInside()
@@ -325,6 +327,31 @@ void ToolkitTest::focusOnAHiddenControlIsAnError()
     Edit edit(&window);
     edit.hide();
     QVERIFY_THROWS_EXCEPTION(GameError, focusControl(&edit));
+}
+
+void ToolkitTest::aHiddenOrDisabledEditBoxTakesNoKey()
+{
+    // Whatever sends it the key: an inactive window sends keys to its last focus widget.
+    QWidget window;
+    Edit edit(&window);
+    int keyDowns = 0;
+    edit.setKeyDownHandler([&](uint16_t &, Qt::KeyboardModifiers) { ++keyDowns; });
+    window.show();
+    QKeyEvent x(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+    QApplication::sendEvent(&edit, &x);
+    QCOMPARE(keyDowns, 1);
+    QCOMPARE(edit.text(), std::string("x"));
+    QInputMethodEvent committed;
+    committed.setCommitString(QString::fromUtf8("ね"));
+    edit.hide();
+    QApplication::sendEvent(&edit, &x);
+    QApplication::sendEvent(&edit, &committed);
+    edit.show();
+    edit.setEnabled(false);
+    QApplication::sendEvent(&edit, &x);
+    QApplication::sendEvent(&edit, &committed);
+    QCOMPARE(keyDowns, 1);
+    QCOMPARE(edit.text(), std::string("x"));
 }
 
 QTEST_MAIN(ToolkitTest)

@@ -9,6 +9,8 @@ whose top-left 500x500 pixels are the play-field.
   close WID                    send the window system's close request
   shot WID OUT.png             save the client area
   expect-title WID BMP         the title picture, magnified, without shake
+  expect-gallery WID BMP       a gallery picture, magnified, without shake,
+                               the edit box hidden
   wait-level WID BMP SECONDS   a level picture, magnified and shaken
   wait-word WID SECONDS        a word has just come: its time bar is still long
   wait-cool WID SECONDS        edit box emptied and the first count cell filled
@@ -44,6 +46,10 @@ PLAY_POINTS = [(25, 455), (475, 455), (55, 305), (445, 305), (255, 455),
 # On the title screen the top row is free as well.
 TITLE_POINTS = [(25, 455), (485, 105), (25, 25), (475, 475), (255, 105),
                 (55, 305), (445, 305), (255, 455)]
+# In the gallery the caption covers the top-left corner and the button the
+# bottom-right one; the picture shows where the edit box stood.
+GALLERY_POINTS = [(x, y) for x, y in TITLE_POINTS
+                  if (x >= 120 or y >= 40) and not (x >= 380 and y >= 455)] + [(250, 333), (200, 340)]
 # The red flash fills the field; the banner text stays near y 150 to 200.
 RED_POINTS = [(250, 450), (60, 300), (440, 300), (30, 220), (470, 220)]
 RED = (255, 0, 0)
@@ -358,9 +364,9 @@ def shaken_sources(v):
     return found
 
 
-def title_mismatches(frame, picture):
+def title_mismatches(frame, picture, points=TITLE_POINTS):
     wrong = []
-    for x, y in TITLE_POINTS:
+    for x, y in points:
         want = picture[(x // 10, y // 10)]
         got = frame.pixel(x, y)
         if got != want:
@@ -460,6 +466,15 @@ def main(argv):
         if complaint:
             keep_failure_shot(frame)
             fail("the field does not show %s magnified ten times: %s" % (args[1], complaint))
+        return 0
+
+    if command == "expect-gallery":
+        picture = read_bmp(args[1])
+        complaint, frame = wait_until(display, window, 5.0,
+                                      lambda f: "; ".join(title_mismatches(f, picture, GALLERY_POINTS)))
+        if complaint:
+            keep_failure_shot(frame)
+            fail("the field does not show the gallery's %s: %s" % (args[1], complaint))
         return 0
 
     if command == "wait-level":
