@@ -5,6 +5,7 @@
 #include "support/test_support.h"
 
 #include <QCoreApplication>
+#include <QFontMetrics>
 #include <QTest>
 #include <QThread>
 
@@ -207,6 +208,19 @@ void ClockAndPanelTest::thePanelShowsTheStateOnTwoLabels()
     QCOMPARE(form->state_l2->caption(), scores.toStdString());
     QCOMPARE(form->state_l->text().count('\n'), 2);
     QCOMPARE(form->state_l2->text().count('\n'), 1);
+    // Sized to their captions: the left one from its top-left corner, the
+    // right one keeping its right edge at 495.
+    const auto widest = [](const QLabel *label) {
+        int most = 0;
+        for (const QString &line : label->text().split('\n'))
+            most = std::max(most, QFontMetrics(label->font()).horizontalAdvance(line));
+        return most;
+    };
+    QCOMPARE(form->state_l->pos(), QPoint(0, 0));
+    QVERIFY(form->state_l->width() >= widest(form->state_l));
+    QCOMPARE(form->state_l2->geometry().right() + 1, 495);
+    QCOMPARE(form->state_l2->y(), 32);
+    QVERIFY(form->state_l2->width() >= widest(form->state_l2));
 }
 
 void ClockAndPanelTest::theBestScoreFollowsTheScoreOneTickLate()

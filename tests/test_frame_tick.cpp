@@ -6,6 +6,7 @@
 
 #include <QFontMetrics>
 #include <QTest>
+#include <QThread>
 
 namespace {
 
@@ -88,6 +89,39 @@ Cell textCell(const QString &text, int points, int x, int y, bool centred)
     return {centred ? (500 - w) / 2 + x : x, y, w, QFontMetrics(measure.font()).height()};
 }
 
+// The first seed whose draw number `at` of the tick (counted from 0, the
+// horizontal offset) is `want` out of random(n).
+uint32_t seedGiving(int at, int n, int want)
+{
+    for (uint32_t seed = 1;; ++seed) {
+        Replay replay(seed);
+        replay.skip(at);
+        if (replay.next(n) == want)
+            return seed;
+    }
+}
+
+// How many pixels of the rectangle have exactly this colour.
+int countOf(const QImage &image, const Cell &cell, QRgb colour)
+{
+    int count = 0;
+    for (int y = std::max(cell.y, 0); y < std::min(cell.y + cell.h, image.height()); ++y)
+        for (int x = std::max(cell.x, 0); x < std::min(cell.x + cell.w, image.width()); ++x)
+            count += image.pixel(x, y) == (colour | 0xff000000u);
+    return count;
+}
+
+// Counts the play-field's paint events: a count that rises inside a handler
+// is a repaint done at once, before the handler returns.
+struct PaintCounter : QObject {
+    int paints = 0;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        paints += event->type() == QEvent::Paint;
+        return false;
+    }
+};
+
 } // namespace
 
 class FrameTickTest : public QObject {
@@ -101,6 +135,15 @@ private slots:
     void eachDrawingCaseShowsItsBoxesAtTheirPlaces_data();
     void eachDrawingCaseShowsItsBoxesAtTheirPlaces();
     void aWordRunsFromItsTickThroughTheAnswerToTheNextWord();
+    void eachBannerTextTakesTheColourItsPickNames_data();
+    void eachBannerTextTakesTheColourItsPickNames();
+    void thePointsTextsAreAquaOnTheirBrush_data();
+    void thePointsTextsAreAquaOnTheirBrush();
+    void theWordShowsOnEveryFrameBelowGameOver_data();
+    void theWordShowsOnEveryFrameBelowGameOver();
+    void bannersAndKeysRepaintAtOnceAndTheNewWordWaits_data();
+    void bannersAndKeysRepaintAtOnceAndTheNewWordWaits();
+    void theLevelBonusKeepsTheRunningClocksPeriod();
 };
 
 void FrameTickTest::eachPhaseLeadsToItsNextWithItsEffects_data()
@@ -466,6 +509,202 @@ void FrameTickTest::aWordRunsFromItsTickThroughTheAnswerToTheNextWord()
     QCOMPARE(my.cool, 0);
     QCOMPARE(my.score, 129);
     QVERIFY(g.boxes.boxes.isEmpty());
+}
+
+void FrameTickTest::eachBannerTextTakesTheColourItsPickNames_data()
+{
+    QTest::addColumn<int>("at");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("colourDraw");       // which draw of the tick picks the colour
+    QTest::addColumn<QList<QRgb>>("colours");  // by the value picked
+    QTest::addColumn<int>("sizeDraw");         // the draw picking the size, -1 for 20 points
+    QTest::addColumn<QRgb>("brush");
+    QTest::addColumn<bool>("offsets");
+    const QRgb red = qRgb(255, 0, 0), white = qRgb(255, 255, 255), blue = qRgb(0, 0, 255);
+    const QRgb pale = qRgb(128, 255, 255);
+    // Draws 0 to 5: the two offsets and the first shake copy; 6 to 9 the case's copy.
+    QTest::newRow("MISS") << 70 << "MISS" << 10 << QList<QRgb>{red, qRgb(0, 0, 0)} << -1 << red << true;
+    QTest::newRow("COOL!!") << 100 << "COOL!!" << 10 << QList<QRgb>{qRgb(255, 255, 0), white, qRgb(255, 0, 255)}
+                            << -1 << qRgb(255, 128, 255) << true;
+    QTest::newRow("NEXT LEVEL!!") << 201 << "NEXT LEVEL!!" << 11 << QList<QRgb>{blue, white, aqua} << 10 << pale
+                                  << true;
+    QTest::newRow("GAMEOVER!!") << 301 << "GAMEOVER!!" << 11 << QList<QRgb>{red, white, qRgb(128, 0, 0)} << 10
+                                << qRgb(64, 0, 0) << false;
+    QTest::newRow("CLEAR!!") << 401 << "CLEAR!!" << 12 << QList<QRgb>{blue, white, aqua} << 11 << pale << true;
+}
+
+void FrameTickTest::eachBannerTextTakesTheColourItsPickNames()
+{
+    // For every value of the colour pick, its colour is the one the banner's letters show most.
+    QFETCH(int, at);
+    QFETCH(QString, text);
+    QFETCH(int, colourDraw);
+    QFETCH(QList<QRgb>, colours);
+    QFETCH(int, sizeDraw);
+    QFETCH(QRgb, brush);
+    QFETCH(bool, offsets);
+    for (int pick = 0; pick < colours.size(); ++pick) {
+        Game g;
+        my.cool = 12;
+        point = 57;
+        phase = at;
+        const uint32_t seed = seedGiving(colourDraw, static_cast<int>(colours.size()), pick);
+        randomGen.seed = seed;
+        Replay replay(seed);
+        const int dx = replay.next(30) - 15;
+        const int dy = replay.next(20) - 10;
+        int size = 20;
+        if (sizeDraw >= 0) {
+            replay.skip(sizeDraw - 2);
+            size += replay.next(at >= 300 && at < 400 ? 20 : 10);
+        }
+        g.tick();
+        const Cell cell = textCell(text, size, offsets ? dx : 0, offsets ? 150 + dy : 150, true);
+        const QImage field = surface(*g.form);
+        QCOMPARE(field.pixel(cell.x, cell.y), brush);
+        const QRgb want = colours[pick];
+        for (const QRgb other : colours) {
+            if (other == want || other == brush)
+                continue;
+            const int wanted = want == brush ? 0 : countOf(field, cell, want);
+            QVERIFY2(countOf(field, cell, other) < std::max(wanted, 1),
+                     qPrintable(QStringLiteral("pick %1: %2 pixels of %3, %4 of the picked %5").arg(pick)
+                                    .arg(countOf(field, cell, other)).arg(other, 0, 16).arg(wanted).arg(want, 0, 16)));
+        }
+        if (want != brush)
+            QVERIFY2(countOf(field, cell, want) > 10, qPrintable(QStringLiteral("pick %1").arg(pick)));
+    }
+}
+
+void FrameTickTest::thePointsTextsAreAquaOnTheirBrush_data()
+{
+    QTest::addColumn<int>("at");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QPoint>("place");
+    QTest::addColumn<int>("sizeDraw"); // -1 for 18 points, else 24 + that draw of random(5)
+    QTest::addColumn<QRgb>("brush");
+    QTest::newRow("COOL, even") << 100 << "+57" << QPoint(230, 230) << -1 << qRgb(0, 0, 255);
+    QTest::newRow("COOL, odd: only the box shows") << 101 << "+57" << QPoint(230, 230) << -1 << aqua;
+    QTest::newRow("NEXT LEVEL, even") << 200 << "+1200" << QPoint(185, 220) << 12 << qRgb(0, 0, 255);
+    QTest::newRow("NEXT LEVEL, odd") << 201 << "+1200" << QPoint(185, 220) << 12 << qRgb(255, 255, 255);
+}
+
+void FrameTickTest::thePointsTextsAreAquaOnTheirBrush()
+{
+    QFETCH(int, at);
+    QFETCH(QString, text);
+    QFETCH(QPoint, place);
+    QFETCH(int, sizeDraw);
+    QFETCH(QRgb, brush);
+    Game g;
+    my.cool = 12;
+    point = 57;
+    phase = at;
+    const uint32_t seed = 20240611u;
+    randomGen.seed = seed;
+    Replay replay(seed);
+    replay.skip(std::max(sizeDraw, 0));
+    const int size = sizeDraw < 0 ? 18 : 24 + replay.next(5);
+    g.tick();
+    const QImage field = surface(*g.form);
+    const Cell cell = textCell(text, size, place.x(), place.y(), false);
+    QCOMPARE(field.pixel(cell.x, cell.y), brush);
+    if (brush == aqua)
+        QCOMPARE(countOf(field, cell, aqua), cell.w * cell.h);
+    else
+        QVERIFY2(countOf(field, cell, aqua) > 10, qPrintable(QString::number(countOf(field, cell, aqua))));
+}
+
+void FrameTickTest::theWordShowsOnEveryFrameBelowGameOver_data()
+{
+    QTest::addColumn<int>("at");
+    QTest::addColumn<bool>("shown");
+    // Ticks with no drawing case after step 5, so its drawing is what the frame keeps.
+    QTest::newRow("on offer") << 2 << true;
+    QTest::newRow("on offer, later") << 45 << true;
+    QTest::newRow("on offer, last") << 69 << true;
+    QTest::newRow("end of MISS") << 78 << true;
+    QTest::newRow("end of COOL") << 109 << true;
+    QTest::newRow("end of NEXT LEVEL") << 219 << true;
+    QTest::newRow("below GAMEOVER") << 299 << true;
+    QTest::newRow("GAMEOVER repeats") << 319 << false;
+    QTest::newRow("after GAMEOVER") << 320 << false;
+}
+
+void FrameTickTest::theWordShowsOnEveryFrameBelowGameOver()
+{
+    // Aqua on blue at the centred cell from step 5, or only the picture from "GAMEOVER!!" on.
+    QFETCH(int, at);
+    QFETCH(bool, shown);
+    Game g;
+    word = "dog";
+    phase = at;
+    const uint32_t seed = 20240611u;
+    randomGen.seed = seed;
+    Replay replay(seed);
+    replay.skip(2);
+    const QRect dest = shakeDestination(replay);
+    g.tick();
+    const QImage field = surface(*g.form);
+    const Cell cell = textCell("dog", 20, 0, 230, true);
+    for (const QPoint corner : {QPoint(cell.x, cell.y), QPoint(cell.x + cell.w - 1, cell.y + cell.h - 1)})
+        QCOMPARE(field.pixel(corner), shown ? qRgb(0, 0, 255) : shaken(g.level, dest, corner.x(), corner.y()));
+    QCOMPARE(countOf(field, cell, aqua) > 10, shown);
+}
+
+void FrameTickTest::bannersAndKeysRepaintAtOnceAndTheNewWordWaits_data()
+{
+    QTest::addColumn<int>("at");
+    QTest::addColumn<bool>("key");
+    QTest::addColumn<bool>("atOnce");
+    QTest::newRow("a key while a word is on offer") << 10 << true << true;
+    QTest::newRow("new word") << 1 << false << false;
+    QTest::newRow("word on offer") << 10 << false << false;
+    QTest::newRow("end of COOL") << 109 << false << false;
+    QTest::newRow("MISS") << 70 << false << true;
+    QTest::newRow("COOL") << 100 << false << true;
+    QTest::newRow("NEXT LEVEL") << 200 << false << true;
+    QTest::newRow("GAMEOVER") << 300 << false << true;
+    QTest::newRow("CLEAR") << 400 << false << true;
+}
+
+void FrameTickTest::bannersAndKeysRepaintAtOnceAndTheNewWordWaits()
+{
+    // A banner, and a key's flash of the word, reach the screen before the handler returns;
+    // other frames wait for the event loop's repaint.
+    QFETCH(int, at);
+    QFETCH(bool, key);
+    QFETCH(bool, atOnce);
+    Game g;
+    QVERIFY(QTest::qWaitForWindowExposed(g.form.get()));
+    word = "dog";
+    input_on = true;
+    phase = at;
+    randomGen.seed = 20240611u;
+    QCoreApplication::processEvents();
+    PaintCounter counter;
+    g.form->cg->installEventFilter(&counter);
+    if (key)
+        QTest::keyClick(g.form->inkey_l, 'd');
+    else
+        g.tick();
+    QCOMPARE(counter.paints > 0, atOnce);
+    // The rest reaches the screen at the next repaint all the same.
+    counter.paints = 0;
+    QTRY_VERIFY(counter.paints > 0);
+}
+
+void FrameTickTest::theLevelBonusKeepsTheRunningClocksPeriod()
+{
+    // The end of "NEXT LEVEL!!" switches the running clock on: its next second is not put off.
+    Game g;
+    QVERIFY(g.form->Timer4->ticking());
+    QThread::msleep(400);
+    phase = 219;
+    g.tick();
+    QCOMPARE(phase, 1);
+    QVERIFY(g.form->Timer4->ticking());
+    QVERIFY2(g.form->Timer4->remainingTime() <= 650, qPrintable(QString::number(g.form->Timer4->remainingTime())));
 }
 
 QTEST_MAIN(FrameTickTest)
