@@ -1,4 +1,3 @@
-#include "app/text.h"
 #include "game/game_state.h"
 #include "tools/word_list_check.h"
 
@@ -7,7 +6,10 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+
+#include <set>
 
 #include <sys/stat.h>
 
@@ -45,6 +47,16 @@ QByteArray readFile(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+QString asset(const QString &relative)
+{
+    return QStringLiteral(UCHIKOMI_ASSETS "/") + relative;
+}
+
+QString firstOf(const QList<Finding> &findings)
+{
+    return findings.isEmpty() ? QString() : findings.first().text;
+}
+
 QByteArray lines(int count, const QByteArray &prefix, const QByteArray &end)
 {
     QByteArray text;
@@ -65,7 +77,10 @@ private slots:
     void anAcceptedListIsWrittenInTheGamesCodePage_data();
     void anAcceptedListIsWrittenInTheGamesCodePage();
     void theGameReadsBackEveryWordWritten();
-    void theShippedListComesBackByteForByte();
+    void theShippedListIsWrittenFromItsSourceByteForByte();
+    void theShippedSourcesFitTheGame_data();
+    void theShippedSourcesFitTheGame();
+    void theGameFolderHoldsTheWordSources();
     void theToolTellsHowManyWordsEachLevelDraws();
     void usageAndFileProblemsHaveTheirOwnExitCodes();
 };
@@ -145,13 +160,26 @@ void WordsToolTest::anAcceptedListIsWrittenInTheGamesCodePage_data()
     QTest::newRow("LF, no final line end") << QByteArray("neko\ninu") << twoWords << QString();
     QTest::newRow("CR LF and a BOM") << QByteArray("\xEF\xBB\xBFneko\r\ninu\r\n") << twoWords << QString();
     QTest::newRow("mixed line ends") << QByteArray("neko\r\ninu\n") << twoWords << QString();
-    QTest::newRow("kana are two bytes each") << QByteArray("\xE3\x81\xAD\xE3\x81\x93\n") << QByteArray("\x82\xcb\x82\xb1\r\n") << QString();
-    QTest::newRow("half-width kana are one byte each") << QByteArray("\xEF\xBD\xB1\xEF\xBD\xB2\n") << QByteArray("\xB1\xB2\r\n") << QString();
+    // One warning a word, however many of its characters need an input method.
+    QTest::newRow("kana are two bytes each") << QByteArray("\xE3\x81\xAD\xE3\x81\x93\n") << QByteArray("\x82\xcb\x82\xb1\r\n")
+        << "words.txt:1: warning: '\u306D\u3053' needs an input method to type; '\u306D' (U+306D) is outside printable ASCII";
+    QTest::newRow("kanji") << QByteArray("neko\n\xE6\x9D\xB1\xE4\xBA\xAC\n") << QByteArray("neko\r\n\x93\x8C\x8B\x9E\r\n")
+        << "words.txt:2: warning: '\u6771\u4EAC' needs an input method to type";
+    QTest::newRow("full-width letter after ASCII") << QByteArray("ab\xEF\xBC\xA1\n") << QByteArray("ab\x82\x60\r\n")
+        << "words.txt:1: warning: 'ab\uFF21' needs an input method to type; '\uFF21' (U+FF21)";
+    QTest::newRow("half-width kana are one byte each") << QByteArray("\xEF\xBD\xB1\xEF\xBD\xB2\n") << QByteArray("\xB1\xB2\r\n")
+        << "words.txt:1: warning: '\uFF71\uFF72' needs an input method to type";
+    // Printable ASCII, U+0020 to U+007E, is typed without one.
+    QTest::newRow("a capital") << QByteArray("Tokyo\n") << QByteArray("Tokyo\r\n") << QString();
+    QTest::newRow("a digit") << QByteArray("lv10\n") << QByteArray("lv10\r\n") << QString();
+    QTest::newRow("a blank inside") << QByteArray("a cat\n") << QByteArray("a cat\r\n") << QString();
+    QTest::newRow("the ends of printable ASCII") << QByteArray("!a~\n") << QByteArray("!a~\r\n") << QString();
     // Characters with more than one code get the one the game's converter
     // gives the player's typing, so a typed answer matches.
     QTest::newRow("because, small roman one, NEC circled one") << QByteArray("\xE2\x88\xB5\xE2\x85\xB0\n\xE2\x91\xA0\n")
-        << QByteArray("\x81\xE6\xFA\x40\r\n\x87\x40\r\n") << QString();
-    QTest::newRow("full-width tilde") << QByteArray("\xEF\xBD\x9E\n") << QByteArray("\x81\x60\r\n") << QString();
+        << QByteArray("\x81\xE6\xFA\x40\r\n\x87\x40\r\n") << "words.txt:2: warning: '\u2460' needs an input method";
+    QTest::newRow("full-width tilde") << QByteArray("\xEF\xBD\x9E\n") << QByteArray("\x81\x60\r\n")
+        << "words.txt:1: warning: '\uFF5E' needs an input method";
     QTest::newRow("300 words") << lines(300, "w", "\n") << lines(300, "w", "\r\n") << QString();
     QTest::newRow("14 bytes, the level 10 limit") << QByteArray("neko\nabcdefghijklmn\n") << QByteArray("neko\r\nabcdefghijklmn\r\n")
         << QString();
@@ -184,7 +212,7 @@ void WordsToolTest::anAcceptedListIsWrittenInTheGamesCodePage()
     if (warning.isEmpty())
         QCOMPARE(run.err, QString());
     else
-        QVERIFY2(run.err.contains(warning), qPrintable(run.err));
+        QVERIFY2(run.err.count(warning) == 1, qPrintable(run.err));
     QVERIFY2(!run.err.contains("error"), qPrintable(run.err));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
              QStringList({"name.dat", "words.txt"}));
@@ -210,21 +238,82 @@ void WordsToolTest::theGameReadsBackEveryWordWritten()
         QVERIFY(entries[i].empty());
 }
 
-// The list the game ships with, turned into UTF-8 and back, is the same file.
-void WordsToolTest::theShippedListComesBackByteForByte()
+// The shipped name.dat is what the tool makes of its source, with nothing
+// to warn about.
+void WordsToolTest::theShippedListIsWrittenFromItsSourceByteForByte()
 {
-    const QByteArray shipped = readFile(QStringLiteral(UCHIKOMI_SHIPPED_LIST));
+    const QByteArray shipped = readFile(asset("dat/name.dat"));
     QVERIFY(shipped.size() > 100);
-    const QString text = toUnicode(shipped.toStdString());
-    QVERIFY(!text.contains(QChar::ReplacementCharacter));
 
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    QString unixText = text;
-    writeFile(dir.filePath("words.txt"), unixText.replace("\r\n", "\n").toUtf8());
-    const Run run = runTool(dir.path());
+    const Run run = runTool(dir.path(), {asset("words/default.txt"), "name.dat"});
     QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    QCOMPARE(run.err, QString());
     QCOMPARE(readFile(dir.filePath("name.dat")), shipped);
+}
+
+// Both word sources the game ships: what the tool accepts, no word twice,
+// every word drawn at level 10, and enough for level 1. The default list
+// needs no input method and gives each level longer words than the last;
+// every word of the Japanese one gets the input-method warning, once.
+void WordsToolTest::theShippedSourcesFitTheGame_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<bool>("needsInputMethod");
+    QTest::addColumn<int>("levelOneAtLeast");
+
+    QTest::newRow("default") << "words/default.txt" << false << 80;
+    QTest::newRow("japanese") << "words/japanese.txt" << true << 20;
+}
+
+void WordsToolTest::theShippedSourcesFitTheGame()
+{
+    QFETCH(QString, source);
+    QFETCH(bool, needsInputMethod);
+    QFETCH(int, levelOneAtLeast);
+
+    const QByteArray text = readFile(asset(source));
+    QVERIFY(!text.contains('\r'));
+    QVERIFY(!text.startsWith("\xEF\xBB\xBF"));
+    const WordListCheck check = checkWordList(text);
+    QVERIFY2(check.errors.isEmpty(), qPrintable(firstOf(check.errors)));
+    QVERIFY(check.words > 0 && check.words <= maxWords);
+    QCOMPARE(std::set<std::string>(check.encoded.begin(), check.encoded.end()).size(),
+             check.encoded.size());
+
+    // Level 10 draws words of up to 14 bytes.
+    QCOMPARE(check.ordinary[levelCount - 1], check.words);
+    QVERIFY2(check.ordinary[0] >= levelOneAtLeast, qPrintable(QString::number(check.ordinary[0])));
+
+    const QStringList words = QString::fromUtf8(text).split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(words.size(), check.words);
+    if (needsInputMethod) {
+        QCOMPARE(check.warnings.size(), check.words);
+        for (int i = 0; i < check.warnings.size(); ++i) {
+            QCOMPARE(check.warnings[i].line, i + 1);
+            QVERIFY2(check.warnings[i].text.contains("needs an input method to type"),
+                     qPrintable(check.warnings[i].text));
+        }
+        return;
+    }
+    QVERIFY2(check.warnings.isEmpty(), qPrintable(firstOf(check.warnings)));
+    const QRegularExpression plainLetters(QStringLiteral("^[a-z]+$"));
+    for (const QString &word : words)
+        QVERIFY2(plainLetters.match(word).hasMatch(), qPrintable(word));
+    for (size_t at = 1; at < levelCount; ++at)
+        QVERIFY2(check.ordinary[at] > check.ordinary[at - 1], qPrintable(QString::number(at + 1)));
+}
+
+// The player switches lists in the game's folder, so the sources are there.
+void WordsToolTest::theGameFolderHoldsTheWordSources()
+{
+    const QStringList sources{"words/default.txt", "words/japanese.txt"};
+    for (const QString &source : sources) {
+        const QByteArray shipped = readFile(asset(source));
+        QVERIFY2(!shipped.isEmpty(), qPrintable(source));
+        QCOMPARE(readFile(QStringLiteral(UCHIKOMI_DIST_DIR "/") + source), shipped);
+    }
 }
 
 void WordsToolTest::theToolTellsHowManyWordsEachLevelDraws()
@@ -258,6 +347,12 @@ void WordsToolTest::usageAndFileProblemsHaveTheirOwnExitCodes()
     run = runTool(dir.path(), {"--help"});
     QCOMPARE(run.exitCode, 0);
     QVERIFY(run.out.contains("usage:"));
+    QVERIFY(run.out.contains("--version"));
+    run = runTool(dir.path(), {"--version"});
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY(QRegularExpression("^\\d+\\.\\d+\\.\\d+$").match(UCHIKOMI_VERSION).hasMatch());
+    QCOMPARE(run.out, QStringLiteral("uchikomi-words " UCHIKOMI_VERSION "\n"));
+    QCOMPARE(run.err, QString());
 
     run = runTool(dir.path(), {"missing.txt", "name.dat"});
     QCOMPARE(run.exitCode, 1);

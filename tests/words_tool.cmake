@@ -4,8 +4,11 @@ if(TARGET uchikomi_core AND EXISTS ${PROJECT_SOURCE_DIR}/tools/CMakeLists.txt)
     target_link_libraries(test_words_tool PRIVATE uchikomi_words_check Qt6::Test)
     target_compile_definitions(test_words_tool PRIVATE
         UCHIKOMI_WORDS_TOOL="${UCHIKOMI_DIST}/uchikomi-words"
-        UCHIKOMI_SHIPPED_LIST="${PROJECT_SOURCE_DIR}/assets/dat/name.dat")
-    add_dependencies(test_words_tool uchikomi-words)
+        UCHIKOMI_VERSION="${PROJECT_VERSION}"
+        UCHIKOMI_ASSETS="${PROJECT_SOURCE_DIR}/assets"
+        UCHIKOMI_DIST_DIR="${UCHIKOMI_DIST}")
+    # The word sources are checked as laid out in the game's folder too.
+    add_dependencies(test_words_tool uchikomi-words dist_assets)
     add_test(NAME test_words_tool COMMAND test_words_tool)
     set_tests_properties(test_words_tool PROPERTIES TIMEOUT 300)
 endif()

@@ -22,9 +22,13 @@ constexpr int badUsage = 2;
 
 const char *const usage =
     "usage: uchikomi-words WORDS.txt NAME.dat\n"
+    "       uchikomi-words --help | --version\n"
     "Reads WORDS.txt, UTF-8 text with one word a line, and writes NAME.dat, the\n"
     "game's word list (code page 932, CR LF line ends). A list with any error is\n"
-    "refused and nothing is written.\n";
+    "refused and nothing is written. A word that needs an input method to type\n"
+    "is written with a warning.\n"
+    "  --help     show this text\n"
+    "  --version  show the version\n";
 
 void print(FILE *to, const char *source, const char *kind, const Finding &finding)
 {
@@ -132,6 +136,10 @@ int main(int argc, char *argv[])
 {
     if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
         std::fputs(usage, stdout);
+        return written;
+    }
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::printf("uchikomi-words %s\n", UCHIKOMI_VERSION);
         return written;
     }
     if (argc != 3) {

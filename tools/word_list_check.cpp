@@ -131,6 +131,16 @@ bool isBlank(const QString &word, qsizetype at)
     return word.at(at).isSpace();
 }
 
+// Only printable ASCII can be typed on every keyboard without an input
+// method. Returns the first character that cannot, or 0.
+char32_t needsInputMethod(const QString &word)
+{
+    for (const char32_t c : word.toUcs4())
+        if (c < 0x20 || c > 0x7E)
+            return c;
+    return 0;
+}
+
 } // namespace
 
 const std::array<LevelLimits, levelCount> &levelLimits()
@@ -217,6 +227,10 @@ WordListCheck checkWordList(const QByteArray &utf8)
                                                         "show on screen")
                                              .arg(quoted(word), where)});
         }
+        if (const char32_t c = needsInputMethod(word))
+            check.warnings.append({line, QStringLiteral("%1 needs an input method to type; %2 is "
+                                                        "outside printable ASCII")
+                                             .arg(quoted(word), quoted(c))});
         check.encoded.push_back(bytes);
         check.bytes += bytes;
         check.bytes += "\r\n";
