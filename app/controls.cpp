@@ -244,10 +244,18 @@ void Timer::setInterval(int ms)
     restart();
 }
 
+void Timer::setShortestPeriod(int ms)
+{
+    if (ms == shortestPeriod_)
+        return;
+    shortestPeriod_ = ms;
+    restart();
+}
+
 void Timer::restart()
 {
     if (enabled_ && handler_ && interval_ > 0)
-        timer_.start(std::max(interval_, minimumPeriod));
+        timer_.start(std::max(interval_, shortestPeriod_));
     else
         timer_.stop();
 }

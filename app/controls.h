@@ -94,10 +94,14 @@ private:
 // count. A timer with no handler never ticks.
 class Timer : public QObject {
 public:
-    // The shortest period the timer really runs at, as on the classic desktop.
-    static constexpr int minimumPeriod = 10;
+    // The shortest period a timer really runs at unless told otherwise, as on
+    // the classic desktop.
+    static constexpr int classicPeriod = 10;
 
     Timer(QObject *parent, int interval, bool enabled);
+
+    // Shorter intervals run at this period; longer ones are untouched.
+    void setShortestPeriod(int ms);
 
     void setEnabled(bool enabled);
     bool enabled() const { return enabled_; }
@@ -117,4 +121,5 @@ private:
     std::function<void()> handler_;
     int interval_;
     bool enabled_;
+    int shortestPeriod_ = classicPeriod;
 };

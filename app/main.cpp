@@ -1,8 +1,10 @@
 #include "app/error_report.h"
+#include "app/options.h"
 #include "app/unit1.h"
 
 #include <QApplication>
 #include <QIcon>
+#include <cstdio>
 
 // The icon of the installed icon theme; the copy built into the program when
 // the game runs from a folder of its own, with no theme that knows it.
@@ -16,7 +18,14 @@ static QIcon applicationIcon()
 
 int main(int argc, char *argv[])
 {
-    // The game takes no arguments: Qt sees none of the command line either.
+    // Before Qt starts: --help, --version and a wrong option need no display.
+    const CommandLine commandLine = parseCommandLine(argc, argv);
+    std::fputs(commandLine.out.c_str(), stdout);
+    std::fputs(commandLine.err.c_str(), stderr);
+    if (!commandLine.run)
+        return commandLine.status;
+
+    // Qt sees none of the command line.
     int qtArgc = argc > 0 ? 1 : 0;
     char *qtArgv[] = {argc > 0 ? argv[0] : nullptr, nullptr};
     QApplication app(qtArgc, qtArgv);
@@ -26,7 +35,7 @@ int main(int argc, char *argv[])
     QGuiApplication::setDesktopFileName(QStringLiteral("io.github.uchikomi.Uchikomi"));
     QApplication::setWindowIcon(applicationIcon());
     ErrorReport::setApplicationTitle(QStringLiteral("打ち込み"));
-    TForm1 form;
+    TForm1 form(commandLine.options);
     form.show();
     return app.exec();
 }

@@ -5,6 +5,7 @@
 #include "game/game_state.h"
 #include "game/records.h"
 #include "game/texts.h"
+#include "play/look.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -56,14 +57,19 @@ static void setPaletteColour(QWidget *w, QPalette::ColorRole role, TColor c)
     w->setPalette(p);
 }
 
-TForm1::TForm1(QWidget *parent)
+TForm1::TForm1(const Options &options, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint
                           | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+    , look_(options.calm ? &calmLook : &gameLook)
 {
     Form1 = this;
     substituteJapaneseFaces();
 
-    setWindowTitle(QStringLiteral("打ち込み Uchikomi ― タイピングゲーム  制作：Uchikomi 開発チーム"));
+    QString caption = QStringLiteral("打ち込み Uchikomi ― タイピングゲーム  制作：Uchikomi 開発チーム");
+    // A pace that is not the default is named, so the player can see it.
+    if (options.pace != &defaultPace)
+        caption += QStringLiteral(" ― ") + QString::fromLatin1(options.pace->name);
+    setWindowTitle(caption);
     setFixedSize(502, 502);
     setAutoFillBackground(true);
     setPaletteColour(this, QPalette::Window, clSilver);
@@ -96,6 +102,8 @@ TForm1::TForm1(QWidget *parent)
 
     Timer3 = new Timer(this, 10, true);
     Timer4 = new Timer(this, 1000, false);
+    for (Timer *timer : {Timer1, Timer2, Timer3, Timer4})
+        timer->setShortestPeriod(options.pace->period);
 
     state_l = new Label(this, Label::Sizing::GrowRight);
     state_l->move(0, 0);

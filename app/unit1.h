@@ -2,6 +2,7 @@
 
 #include "app/canvas.h"
 #include "app/controls.h"
+#include "app/options.h"
 
 #include <QWidget>
 #include <cstdint>
@@ -11,11 +12,14 @@ using TObject = QObject;
 using TShiftState = Qt::KeyboardModifiers;
 enum class TCloseAction { caNone, caHide };
 
+struct Look;
+
 // The game's one window. Its handlers hold the game's rules; they live in the
 // folder of their subsystem.
 class TForm1 : public QWidget {
 public:
-    explicit TForm1(QWidget *parent = nullptr);
+    // The options change the pace and the look; the rules stay the same.
+    explicit TForm1(const Options &options = Options(), QWidget *parent = nullptr);
     ~TForm1() override;
 
     Timer *Timer2;
@@ -78,6 +82,8 @@ private:
     static std::string picturePath(int32_t n);
 
     bool shownOnce_ = false;
+    // How the frames look: every drawing that a pick or a parity decides asks it.
+    const Look *look_;
 
     // play/title_keys.cpp
     void startGame();
@@ -87,6 +93,8 @@ private:
     // play/frame_tick.cpp
     void shakeCopy();
     void drawCentred(const std::string &text, int dx, int y);
+    // Centred at y 150, moved by the banner offsets where the look moves banners.
+    void drawBanner(const std::string &text, int dx, int dy);
     void newWordCase();
     void missCase(int dx, int dy);
     void coolCase(int dx, int dy);

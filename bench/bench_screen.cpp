@@ -139,7 +139,10 @@ int main(int argc, char *argv[])
     // One word: the player always knows what to type.
     folder.write("dat/name.dat", "a\r\n");
     BoxRecorder boxes;
-    auto form = createForm(folder);
+    // The nominal pace, the most the screen is asked for.
+    Options options;
+    options.pace = paceNamed("arcade");
+    auto form = createForm(folder, options);
     Watcher watcher;
     form->cg->installEventFilter(&watcher);
     form->inkey_l->installEventFilter(&watcher);
@@ -159,7 +162,7 @@ int main(int argc, char *argv[])
     form->show();
 
     // The yardstick: a bare precise timer at the same period, same process and window.
-    const int period = Timer::minimumPeriod;
+    const int period = options.pace->period;
     std::vector<Tick> bare;
     QTimer bareTimer;
     bareTimer.setTimerType(Qt::PreciseTimer);

@@ -1,5 +1,6 @@
 #include "app/unit1.h"
 #include "game/game_state.h"
+#include "play/look.h"
 #include "play/word_picker.h"
 
 // One frame: the shaken picture, the word and the typed boxes, the phase
@@ -72,13 +73,20 @@ void TForm1::shakeCopy()
     const int b = randomGen.random(10);
     const int c = randomGen.random(10);
     const int d = randomGen.random(10);
-    cg->canvas().copyRect({-c, -b, 500 + d, 500 + a}, bak->picture().image(), {0, 0, 50, 50});
+    cg->canvas().copyRect(look_->shaken(a, b, c, d), bak->picture().image(), {0, 0, 50, 50});
 }
 
 void TForm1::drawCentred(const std::string &text, int dx, int y)
 {
     Canvas &canvas = cg->canvas();
     canvas.textOut((500 - canvas.textWidth(text)) / 2 + dx, y, text);
+}
+
+void TForm1::drawBanner(const std::string &text, int dx, int dy)
+{
+    if (!look_->bannersMove)
+        dx = dy = 0;
+    drawCentred(text, dx, 150 + dy);
 }
 
 std::string TForm1::pick_word()
@@ -107,9 +115,8 @@ void TForm1::missCase(int dx, int dy)
     canvas.setFontSize(20);
     input_on = false;
     canvas.setBrushColor(clRed);
-    // Black on red or red on red: every other frame or so only the box shows.
-    canvas.setFontColor(randomGen.random(2) != 0 ? clBlack : clRed);
-    drawCentred("MISS", dx, 150 + dy);
+    canvas.setFontColor(look_->missText[randomGen.random(2) != 0]);
+    drawBanner("MISS", dx, dy);
     Update();
 }
 
@@ -121,12 +128,11 @@ void TForm1::coolCase(int dx, int dy)
     canvas.setFontSize(20);
     input_on = false;
     canvas.setBrushColor(rgb(255, 128, 255));
-    static const TColor colours[] = {clYellow, clWhite, clFuchsia};
-    canvas.setFontColor(colours[randomGen.random(3)]);
-    drawCentred("COOL!!", dx, 150 + dy);
+    canvas.setFontColor(look_->coolText[randomGen.random(3)]);
+    drawBanner("COOL!!", dx, dy);
     canvas.setFontSize(18);
     canvas.setFontColor(clAqua);
-    canvas.setBrushColor(phase % 2 != 0 ? clAqua : clBlue);
+    canvas.setBrushColor(look_->coolPointsBrush[phase % 2 != 0]);
     canvas.textOut(230, 230, "+" + decimal(point));
     Update();
 }
@@ -137,12 +143,12 @@ void TForm1::nextLevelCase(int dx, int dy)
     inkey_l->setText("");
     Canvas &canvas = cg->canvas();
     canvas.setBrushColor(clWhite);
-    if (phase % 2 == 0)
+    if (phase % 2 == 0 && look_->flashes)
         canvas.rectangle(0, 0, 500, 500);
     levelBanner("NEXT LEVEL!!", dx, dy);
-    canvas.setFontSize(24 + randomGen.random(5));
+    canvas.setFontSize(look_->levelPointsSize.of(randomGen.random(5)));
     canvas.setFontColor(clAqua);
-    canvas.setBrushColor(phase % 2 != 0 ? clWhite : clBlue);
+    canvas.setBrushColor(look_->levelPointsBrush[phase % 2 != 0]);
     canvas.textOut(185, 220, "+" + decimal(mul32(my.cool, 100)));
     Update();
 }
@@ -151,12 +157,11 @@ void TForm1::nextLevelCase(int dx, int dy)
 void TForm1::levelBanner(const std::string &text, int dx, int dy)
 {
     Canvas &canvas = cg->canvas();
-    canvas.setFontSize(20 + randomGen.random(10));
+    canvas.setFontSize(look_->levelSize.of(randomGen.random(10)));
     input_on = false;
     canvas.setBrushColor(rgb(128, 255, 255));
-    static const TColor colours[] = {clBlue, clWhite, clAqua};
-    canvas.setFontColor(colours[randomGen.random(3)]);
-    drawCentred(text, dx, 150 + dy);
+    canvas.setFontColor(look_->levelText[randomGen.random(3)]);
+    drawBanner(text, dx, dy);
 }
 
 void TForm1::gameOverCase()
@@ -165,13 +170,12 @@ void TForm1::gameOverCase()
     inkey_l->setText("");
     Canvas &canvas = cg->canvas();
     canvas.setBrushColor(clRed);
-    if (phase % 2 == 0)
+    if (phase % 2 == 0 && look_->flashes)
         canvas.rectangle(0, 0, 500, 500);
     canvas.setBrushColor(rgb(64, 0, 0));
-    canvas.setFontSize(20 + randomGen.random(20));
+    canvas.setFontSize(look_->gameOverSize.of(randomGen.random(20)));
     input_on = false;
-    static const TColor colours[] = {clRed, clWhite, clMaroon};
-    canvas.setFontColor(colours[randomGen.random(3)]);
+    canvas.setFontColor(look_->gameOverText[randomGen.random(3)]);
     drawCentred("GAMEOVER!!", 0, 150);
     Update();
 }
@@ -183,7 +187,9 @@ void TForm1::clearCase(int dx, int dy)
     inkey_l->setText("");
     Canvas &canvas = cg->canvas();
     canvas.setBrushColor(clYellow);
-    if (randomGen.random(2) == 0)
+    // Picked whether or not the look flashes.
+    const bool flash = randomGen.random(2) == 0;
+    if (flash && look_->flashes)
         canvas.rectangle(0, 0, 500, 500);
     levelBanner("CLEAR!!", dx, dy);
     // The advance makes it 401; the next tick lands here again.

@@ -1,6 +1,7 @@
 #include "app/unit1.h"
 #include "game/game_state.h"
 #include "game/texts.h"
+#include "play/look.h"
 
 void TForm1::drawCurrentWord()
 {
@@ -22,7 +23,7 @@ void TForm1::drawTypedBoxes()
 void TForm1::drawCountMeter()
 {
     Canvas &canvas = cg->canvas();
-    canvas.setPenColor(phase % 2 == 0 ? clBlue : clWhite);
+    canvas.setPenColor(look_->meterPen[phase % 2 != 0]);
     canvas.setBrushColor(clWhite);
     canvas.rectangle(120, 0, 490, 30);
     for (int32_t k = 1; k <= my.cool; ++k) {
@@ -40,8 +41,8 @@ bool TForm1::fiveSecondWarning()
         warn_t = 1;
     if (warn_t >= 1 && warn_t <= 34) {
         Canvas &canvas = cg->canvas();
-        canvas.setBrushColor(warn_t % 2 != 0 ? clBlack : clWhite);
-        canvas.setFontSize(20 + randomGen.random(15));
+        canvas.setBrushColor(look_->warningBrush[warn_t % 2 != 0]);
+        canvas.setFontSize(look_->warningSize.of(randomGen.random(15)));
         canvas.setFontColor(clFuchsia);
         canvas.textOut(20 * warn_t - 100, 75, texts::fiveSecondsLeft);
     } else if (warn_t == 35) {

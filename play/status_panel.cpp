@@ -1,5 +1,6 @@
 #include "app/unit1.h"
 #include "game/game_state.h"
+#include "play/look.h"
 
 // Every 10 ms from the window's creation: pace, captions, best score,
 // colours, then the count held to 0..20.
@@ -17,10 +18,8 @@ void TForm1::Timer3Timer(TObject *)
     // A negative odd phase leaves the colours as they are.
     for (Label *label : {state_l, state_l2}) {
         const int32_t r = phase % 2;
-        if (r == 0)
-            label->setFontColor(clNavy);
-        else if (r == 1)
-            label->setFontColor(clWhite);
+        if (r == 0 || r == 1)
+            label->setFontColor(look_->statusText[r]);
     }
 
     if (my.cool < 0)

@@ -27,6 +27,8 @@ private slots:
     void anUnchangedPaceDoesNotRestartTheFrameTimer();
     void theLabelsTakeTheirColourFromThePhaseParity_data();
     void theLabelsTakeTheirColourFromThePhaseParity();
+    void eachPaceRunsTheShortTimersAtItsPeriod_data();
+    void eachPaceRunsTheShortTimersAtItsPeriod();
 };
 
 // A game at level 1, started by RETURN on the title screen: level-1 picture
@@ -299,7 +301,7 @@ void ClockAndPanelTest::anUnchangedPaceDoesNotRestartTheFrameTimer()
     panelTick(*form);
     // A new handler starts the count afresh; sleeping runs no timers.
     form->Timer1->setHandler([] {});
-    QThread::msleep(9);
+    QThread::msleep(static_cast<unsigned long>(form->Timer1->period() - 1));
     panelTick(*form);
     QVERIFY2(form->Timer1->remainingTime() <= 1, qPrintable(QString::number(form->Timer1->remainingTime())));
     // A real change of pace does restart it.
@@ -335,6 +337,44 @@ void ClockAndPanelTest::theLabelsTakeTheirColourFromThePhaseParity()
     QCOMPARE(form->state_l2->fontColor(), colour ? colour : clYellow);
     QCOMPARE(form->state_l->palette().color(QPalette::WindowText).rgb() & 0xffffffu,
              colour ? colour : clRed);
+}
+
+void ClockAndPanelTest::eachPaceRunsTheShortTimersAtItsPeriod_data()
+{
+    QTest::addColumn<QString>("pace");
+    QTest::addColumn<int>("period");
+    QTest::addColumn<QString>("captionEnd");
+    QTest::newRow("easy") << "easy" << 40 << QString::fromUtf8(" ― easy");
+    QTest::newRow("normal, the default") << "normal" << 25 << QString::fromUtf8("開発チーム");
+    QTest::newRow("hard") << "hard" << 16 << QString::fromUtf8(" ― hard");
+    QTest::newRow("arcade") << "arcade" << 10 << QString::fromUtf8(" ― arcade");
+}
+
+void ClockAndPanelTest::eachPaceRunsTheShortTimersAtItsPeriod()
+{
+    // Requests below the pace's period run at it and still read as asked; the level clock is untouched.
+    QFETCH(QString, pace);
+    QFETCH(int, period);
+    QFETCH(QString, captionEnd);
+    GameFolder folder;
+    BoxRecorder reports;
+    Options options;
+    options.pace = paceNamed(pace.toStdString());
+    QVERIFY(options.pace);
+    auto form = createForm(folder, options);
+    QVERIFY(form->windowTitle().endsWith(captionEnd));
+    QCOMPARE(form->Timer3->interval(), 10);
+    QCOMPARE(form->Timer3->period(), period);
+    uint16_t key = VK_RETURN;
+    form->inkey_lKeyDown(form->inkey_l, key, Qt::NoModifier);
+    for (const int cool : {3, 12}) {
+        my.cool = cool;
+        panelTick(*form);
+        QCOMPARE(form->Timer1->interval(), cool < 10 ? 10 : 4);
+        QCOMPARE(form->Timer1->period(), period);
+    }
+    QCOMPARE(form->Timer4->interval(), 1000);
+    QCOMPARE(form->Timer4->period(), 1000);
 }
 
 QTEST_MAIN(ClockAndPanelTest)

@@ -5,8 +5,7 @@
 # beside the executable even though it was started from another folder.
 source "$(dirname "$0")/common.sh"
 rw_init "$@"
-# The game takes no arguments: not even Qt's own may move or mirror it.
-rw_start_game -qwindowgeometry 300x300+7+9 -reverse
+rw_start_game
 
 info=$(xwininfo -id "$RW_WID")
 width=$(awk '/^ *Width:/ {print $2}' <<<"$info")

@@ -90,11 +90,11 @@ QStringList BoxRecorder::messages() const
     return list;
 }
 
-std::unique_ptr<TForm1> createForm(const GameFolder &folder)
+std::unique_ptr<TForm1> createForm(const GameFolder &folder, const Options &options)
 {
     resetGameState();
     setExeFolderForTesting(folder.path());
-    return std::make_unique<TForm1>();
+    return std::make_unique<TForm1>(options);
 }
 
 QImage surface(TForm1 &form)

@@ -43,7 +43,7 @@ public:
 };
 
 // Program-start state, then a new form on the folder: FormCreate runs.
-std::unique_ptr<TForm1> createForm(const GameFolder &folder);
+std::unique_ptr<TForm1> createForm(const GameFolder &folder, const Options &options = Options());
 
 // The play-field surface as the player would see it.
 QImage surface(TForm1 &form);

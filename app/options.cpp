@@ -1,0 +1,96 @@
+#include "app/options.h"
+
+#include <cstdio>
+
+namespace {
+
+// A word is on offer for 69 frames, whatever the pace.
+constexpr int framesOnOffer = 69;
+
+std::string usage()
+{
+    std::string text =
+        "usage: uchikomi [--pace NAME] [--calm]\n"
+        "       uchikomi --help | --version\n"
+        "\n"
+        "A typing game: type the word on the picture and press RETURN before its\n"
+        "time bar runs out.\n"
+        "\n"
+        "  --pace NAME  how fast the game runs; a word stays on offer for "
+        + std::to_string(framesOnOffer) + " frames:\n";
+    for (const Pace &pace : paces) {
+        char line[128];
+        std::snprintf(line, sizeof line, "                 %-8s %2d ms a frame, a word on offer for %.2g s%s\n",
+                      pace.name, pace.period, framesOnOffer * pace.period / 1000.0,
+                      &pace == &defaultPace ? " (the default)" : "");
+        text += line;
+    }
+    text +=
+        "  --calm       no flashes and no shaking: the picture stands still, and the\n"
+        "               banners, the warning and the status texts keep one size,\n"
+        "               place and colour\n"
+        "  --help       print this and exit\n"
+        "  --version    print the version and exit\n"
+        "\n"
+        "The records and the gallery are the same at every pace.\n";
+    return text;
+}
+
+CommandLine refused(const std::string &problem)
+{
+    CommandLine line;
+    line.run = false;
+    line.status = 2;
+    line.err = "uchikomi: " + problem + "\n" + usage();
+    return line;
+}
+
+} // namespace
+
+const Pace *paceNamed(std::string_view name)
+{
+    for (const Pace &pace : paces)
+        if (name == pace.name)
+            return &pace;
+    return nullptr;
+}
+
+CommandLine parseCommandLine(int argc, const char *const argv[])
+{
+    CommandLine line;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            line = CommandLine();
+            line.run = false;
+            line.out = usage();
+            return line;
+        }
+        if (arg == "--version") {
+            line = CommandLine();
+            line.run = false;
+            line.out = std::string("uchikomi ") + UCHIKOMI_VERSION + "\n";
+            return line;
+        }
+        if (arg == "--calm") {
+            line.options.calm = true;
+            continue;
+        }
+        std::string_view name;
+        if (arg == "--pace") {
+            if (i + 1 >= argc)
+                return refused("--pace needs a NAME: easy, normal, hard or arcade");
+            name = argv[++i];
+        } else if (arg.substr(0, 7) == "--pace=") {
+            name = arg.substr(7);
+        } else if (!arg.empty() && arg[0] == '-') {
+            return refused("unknown option '" + std::string(arg) + "'");
+        } else {
+            return refused("unexpected argument '" + std::string(arg) + "'");
+        }
+        line.options.pace = paceNamed(name);
+        if (!line.options.pace)
+            return refused("unknown pace '" + std::string(name) + "': choose easy, normal, hard or arcade");
+    }
+    return line;
+}

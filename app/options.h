@@ -1,0 +1,38 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// The command line. Read before Qt starts, so that --help and --version work
+// with no display; Qt sees none of it.
+
+// How fast the frames run: the shortest period the game's timers really run
+// at. Every duration of play counts frames, so the pace sets how long a word
+// stays on offer.
+struct Pace {
+    const char *name;
+    int period; // milliseconds
+};
+
+inline constexpr Pace paces[] = {{"easy", 40}, {"normal", 25}, {"hard", 16}, {"arcade", 10}};
+inline constexpr const Pace &defaultPace = paces[1];
+
+// The pace of that name, or none.
+const Pace *paceNamed(std::string_view name);
+
+struct Options {
+    const Pace *pace = &defaultPace;
+    bool calm = false;
+};
+
+// What the command line asks for: a game with these options, or an exit
+// with this status after the texts are printed.
+struct CommandLine {
+    Options options;
+    bool run = true;
+    int status = 0;
+    std::string out;
+    std::string err;
+};
+
+CommandLine parseCommandLine(int argc, const char *const argv[]);

@@ -1,0 +1,270 @@
+// The calm look: the same game, every draw from the generator made as in the
+// game's own look, but a picture that stands still, no full-field flashes,
+// and banners, points, the warning, the meter and the status texts at one
+// size, place and colour.
+
+#include "game/game_state.h"
+#include "game/texts.h"
+#include "support/test_support.h"
+
+#include <QFontMetrics>
+#include <QTest>
+
+#include <algorithm>
+
+namespace {
+
+const QRgb aqua = qRgb(0, 255, 255);
+const QRgb blue = qRgb(0, 0, 255);
+const QRgb black = qRgb(0, 0, 0);
+const QRgb navy = qRgb(0, 0, 128);
+
+Options look(bool calm)
+{
+    Options options;
+    options.calm = calm;
+    return options;
+}
+
+// A started game on a list of one word, over the shipped level-1 picture.
+struct Game {
+    GameFolder folder;
+    BoxRecorder boxes;
+    std::unique_ptr<TForm1> form;
+    QImage level;
+
+    explicit Game(bool calm)
+    {
+        QByteArray list;
+        for (int i = 0; i < wordCount; ++i)
+            list += "cat\r\n";
+        folder.write("dat/name.dat", list);
+        form = createForm(folder, look(calm));
+        form->show();
+        uint16_t key = VK_RETURN;
+        form->inkey_lKeyDown(form->inkey_l, key, {});
+        level = picture(folder, "1.bmp");
+        my.time = 30;
+    }
+
+    void tick() { form->Timer1Timer(form->Timer1); }
+    QImage field() const { return surface(*form); }
+    // The level picture magnified ten times, without a shake.
+    QRgb still(int x, int y) const { return stretchedPixel(level, 0, 0, 500, 500, x, y); }
+};
+
+// The text's cell: its top-left corner and size in the font at that size.
+QRect cellOf(const QString &text, int points, int x, int y, bool centred)
+{
+    Canvas measure(1, 1);
+    measure.setFontStyle(true, true);
+    measure.setFontSize(points);
+    const int w = measure.textWidth(sjis(text.toUtf8().constData()));
+    return QRect(centred ? (500 - w) / 2 : x, y, w, QFontMetrics(measure.font()).height());
+}
+
+int countOf(const QImage &image, const QRect &area, QRgb colour)
+{
+    int n = 0;
+    const QRect clipped = area & image.rect();
+    for (int y = clipped.top(); y <= clipped.bottom(); ++y)
+        for (int x = clipped.left(); x <= clipped.right(); ++x)
+            n += image.pixel(x, y) == colour;
+    return n;
+}
+
+// What one tick leaves of the game, and how far the generator got.
+struct Step {
+    uint32_t seed;
+    int32_t phase, cool, score, lv, time, warn;
+    std::string word;
+    bool input;
+    bool operator==(const Step &o) const
+    {
+        return seed == o.seed && phase == o.phase && cool == o.cool && score == o.score && lv == o.lv
+            && time == o.time && warn == o.warn && word == o.word && input == o.input;
+    }
+};
+
+// A scripted game of 200 ticks: answers right and wrong, the five-second
+// warning, and every level end.
+QList<Step> scriptedGame(bool calm)
+{
+    Game g(calm);
+    randomGen.seed = 987654321u;
+    QList<Step> steps;
+    for (int n = 0; n < 200; ++n) {
+        if (n == 3 || n == 30) {
+            g.form->inkey_l->setText(n == 3 ? word : "dgo");
+            QTest::keyClick(g.form->inkey_l, Qt::Key_Return);
+        }
+        if (n == 50)
+            my.time = 5;
+        if (n == 60)
+            phase = 200;
+        if (n == 100)
+            phase = 300;
+        if (n == 150)
+            phase = 400;
+        g.tick();
+        steps.append({randomGen.seed, phase, my.cool, my.score, my.lv, my.time, warn_t, word, input_on});
+    }
+    return steps;
+}
+
+} // namespace
+
+class CalmLookTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void theGameAndItsDrawsAreTheSameInEitherLook();
+    void thePictureStandsStill();
+    void bannersStandStillInOneColourWithoutFlashes_data();
+    void bannersStandStillInOneColourWithoutFlashes();
+    void thePointsShowOnOneBrush_data();
+    void thePointsShowOnOneBrush();
+    void theWarningMeterAndPanelKeepOneColour();
+};
+
+void CalmLookTest::theGameAndItsDrawsAreTheSameInEitherLook()
+{
+    const QList<Step> plain = scriptedGame(false);
+    const QList<Step> calm = scriptedGame(true);
+    QCOMPARE(calm.size(), plain.size());
+    for (qsizetype n = 0; n < plain.size(); ++n)
+        QVERIFY2(calm[n] == plain[n], qPrintable(QStringLiteral("the looks part at tick %1").arg(n)));
+    // The script reached what it meant to.
+    QCOMPARE(plain.last().phase, 401);
+    QCOMPARE(plain.last().lv, 11);
+    QVERIFY(std::any_of(plain.begin(), plain.end(), [](const Step &s) { return s.warn > 0; }));
+    QVERIFY(std::any_of(plain.begin(), plain.end(), [](const Step &s) { return s.phase == 101; }));
+    QVERIFY(std::any_of(plain.begin(), plain.end(), [](const Step &s) { return s.phase == 71; }));
+}
+
+void CalmLookTest::thePictureStandsStill()
+{
+    // Away from the count meter, the word and its boxes and the time bar.
+    for (const uint32_t seed : {20240611u, 4000000000u}) {
+        Game g(true);
+        word = "dog";
+        phase = 10;
+        randomGen.seed = seed;
+        g.tick();
+        const QImage field = g.field();
+        int wrong = 0;
+        for (int y = 0; y < 500; y += 3)
+            for (int x = 0; x < 500; x += 3) {
+                if ((y <= 30 && x >= 120 && x <= 490) || (y >= 225 && y < 272) || (y >= 345 && y < 365))
+                    continue;
+                wrong += field.pixel(x, y) != g.still(x, y);
+            }
+        QCOMPARE(wrong, 0);
+    }
+}
+
+void CalmLookTest::bannersStandStillInOneColourWithoutFlashes_data()
+{
+    QTest::addColumn<int>("at");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("points");
+    QTest::addColumn<QRgb>("brush");
+    QTest::addColumn<QRgb>("colour");
+    // Even phases: the game's own look flashes the field on these.
+    QTest::newRow("MISS") << 70 << "MISS" << 20 << qRgb(255, 0, 0) << black;
+    QTest::newRow("COOL!!") << 100 << "COOL!!" << 20 << qRgb(255, 128, 255) << navy;
+    QTest::newRow("NEXT LEVEL!!") << 200 << "NEXT LEVEL!!" << 24 << qRgb(128, 255, 255) << blue;
+    QTest::newRow("GAMEOVER!!") << 300 << "GAMEOVER!!" << 28 << qRgb(64, 0, 0) << qRgb(255, 255, 255);
+    QTest::newRow("CLEAR!!") << 400 << "CLEAR!!" << 24 << qRgb(128, 255, 255) << blue;
+}
+
+void CalmLookTest::bannersStandStillInOneColourWithoutFlashes()
+{
+    // Whatever the picks: the same cell at the centred x and y 150, one colour, the picture around it.
+    QFETCH(int, at);
+    QFETCH(QString, text);
+    QFETCH(int, points);
+    QFETCH(QRgb, brush);
+    QFETCH(QRgb, colour);
+    const QRect cell = cellOf(text, points, 0, 150, true);
+    for (const uint32_t seed : {20240611u, 987654321u, 3141592653u, 271828182u}) {
+        Game g(true);
+        my.cool = 12;
+        point = 57;
+        phase = at;
+        randomGen.seed = seed;
+        g.tick();
+        const QImage field = g.field();
+        for (const QPoint corner : {cell.topLeft(), cell.bottomRight()})
+            QCOMPARE(field.pixel(corner), brush);
+        for (const QPoint outside : {cell.topLeft() - QPoint(1, 1), cell.bottomRight() + QPoint(1, 1)})
+            QCOMPARE(field.pixel(outside), g.still(outside.x(), outside.y()));
+        QVERIFY2(countOf(field, cell, colour) > 10, qPrintable(QStringLiteral("seed %1").arg(seed)));
+        // No flash: the picture shows all around the field.
+        for (const QPoint p : {QPoint(0, 250), QPoint(499, 250), QPoint(250, 499), QPoint(10, 100), QPoint(480, 450)})
+            QCOMPARE(field.pixel(p), g.still(p.x(), p.y()));
+    }
+}
+
+void CalmLookTest::thePointsShowOnOneBrush_data()
+{
+    QTest::addColumn<int>("at");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QPoint>("place");
+    QTest::addColumn<int>("points");
+    QTest::newRow("COOL, even") << 100 << "+57" << QPoint(230, 230) << 18;
+    QTest::newRow("COOL, odd") << 101 << "+57" << QPoint(230, 230) << 18;
+    QTest::newRow("NEXT LEVEL, even") << 200 << "+1200" << QPoint(185, 220) << 24;
+    QTest::newRow("NEXT LEVEL, odd") << 201 << "+1200" << QPoint(185, 220) << 24;
+}
+
+void CalmLookTest::thePointsShowOnOneBrush()
+{
+    // Aqua on blue on every frame, at one size.
+    QFETCH(int, at);
+    QFETCH(QString, text);
+    QFETCH(QPoint, place);
+    QFETCH(int, points);
+    const QRect cell = cellOf(text, points, place.x(), place.y(), false);
+    for (const uint32_t seed : {20240611u, 987654321u}) {
+        Game g(true);
+        my.cool = 12;
+        point = 57;
+        phase = at;
+        randomGen.seed = seed;
+        g.tick();
+        const QImage field = g.field();
+        QCOMPARE(field.pixel(cell.topLeft()), blue);
+        QCOMPARE(field.pixel(cell.bottomRight()), blue);
+        QVERIFY(countOf(field, cell, aqua) > 10);
+    }
+}
+
+void CalmLookTest::theWarningMeterAndPanelKeepOneColour()
+{
+    // Frame after frame: the warning black at one size as it moves, the meter's outline
+    // blue, the status texts navy.
+    Game g(true);
+    word.clear();
+    my.time = 5;
+    phase = 10;
+    randomGen.seed = 20240611u;
+    for (int n = 1; n <= 4; ++n) {
+        g.tick();
+        QCOMPARE(warn_t, n + 1);
+        const QImage field = g.field();
+        const QRect cell = cellOf(QString::fromUtf8("残り５秒!!"), 24, 20 * n - 100, 75, false);
+        QCOMPARE(field.pixel(cell.right(), cell.top()), black);
+        QCOMPARE(field.pixel(cell.right(), cell.bottom()), black);
+        QCOMPARE(field.pixel(cell.right() + 1, cell.top()), g.still(cell.right() + 1, cell.top()));
+        QCOMPARE(field.pixel(cell.right(), cell.bottom() + 1), g.still(cell.right(), cell.bottom() + 1));
+        QCOMPARE(field.pixel(120, 0), blue);
+        QCOMPARE(field.pixel(489, 29), blue);
+        g.form->Timer3Timer(g.form->Timer3);
+        QCOMPARE(g.form->state_l->fontColor(), clNavy);
+        QCOMPARE(g.form->state_l2->fontColor(), clNavy);
+    }
+}
+
+QTEST_MAIN(CalmLookTest)
+#include "test_calm_look.moc"

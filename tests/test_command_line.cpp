@@ -1,0 +1,171 @@
+// The command line: the pace and the calm look, help, version and the
+// errors, read before Qt starts, so that the built game answers them with no
+// display at all.
+
+#include "app/options.h"
+
+#include <QProcess>
+#include <QTest>
+
+#include <vector>
+
+namespace {
+
+CommandLine parse(const QStringList &args)
+{
+    std::vector<QByteArray> bytes{"uchikomi"};
+    for (const QString &arg : args)
+        bytes.push_back(arg.toUtf8());
+    std::vector<const char *> argv;
+    for (const QByteArray &b : bytes)
+        argv.push_back(b.constData());
+    return parseCommandLine(static_cast<int>(argv.size()), argv.data());
+}
+
+// The built game with nothing in its environment: no display, no platform.
+struct Run {
+    int status;
+    QString out;
+    QString err;
+};
+
+Run runGame(const QStringList &args)
+{
+    QProcess game;
+    game.setProcessEnvironment(QProcessEnvironment());
+    game.start(QStringLiteral(UCHIKOMI_GAME), args);
+    if (!game.waitForFinished(20000)) {
+        game.kill();
+        game.waitForFinished();
+        return {-1, QString(), QStringLiteral("still running after 20 s")};
+    }
+    return {game.exitStatus() == QProcess::NormalExit ? game.exitCode() : -2,
+            QString::fromUtf8(game.readAllStandardOutput()), QString::fromUtf8(game.readAllStandardError())};
+}
+
+} // namespace
+
+class CommandLineTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void optionsChooseThePaceAndTheLook_data();
+    void optionsChooseThePaceAndTheLook();
+    void wrongOptionsAreRefusedWithTheUsage_data();
+    void wrongOptionsAreRefusedWithTheUsage();
+    void helpListsEveryPaceWithItsWordTime();
+    void theBuiltGameAnswersWithoutADisplay_data();
+    void theBuiltGameAnswersWithoutADisplay();
+};
+
+void CommandLineTest::optionsChooseThePaceAndTheLook_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("pace");
+    QTest::addColumn<int>("period");
+    QTest::addColumn<bool>("calm");
+    QTest::newRow("nothing") << QStringList() << "normal" << 25 << false;
+    QTest::newRow("easy") << QStringList{"--pace", "easy"} << "easy" << 40 << false;
+    QTest::newRow("normal") << QStringList{"--pace", "normal"} << "normal" << 25 << false;
+    QTest::newRow("hard, with =") << QStringList{"--pace=hard"} << "hard" << 16 << false;
+    QTest::newRow("arcade") << QStringList{"--pace", "arcade"} << "arcade" << 10 << false;
+    QTest::newRow("calm") << QStringList{"--calm"} << "normal" << 25 << true;
+    QTest::newRow("calm and easy") << QStringList{"--calm", "--pace", "easy"} << "easy" << 40 << true;
+    QTest::newRow("the last pace counts") << QStringList{"--pace", "easy", "--pace=arcade"} << "arcade" << 10
+                                          << false;
+}
+
+void CommandLineTest::optionsChooseThePaceAndTheLook()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, pace);
+    QFETCH(int, period);
+    QFETCH(bool, calm);
+    const CommandLine line = parse(args);
+    QVERIFY(line.run);
+    QCOMPARE(QString::fromLatin1(line.options.pace->name), pace);
+    QCOMPARE(line.options.pace->period, period);
+    QCOMPARE(line.options.calm, calm);
+    QVERIFY(line.out.empty());
+    QVERIFY(line.err.empty());
+}
+
+void CommandLineTest::wrongOptionsAreRefusedWithTheUsage_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("problem");
+    QTest::newRow("unknown option") << QStringList{"--fast"} << "uchikomi: unknown option '--fast'";
+    QTest::newRow("Qt's own option") << QStringList{"-platform", "offscreen"} << "uchikomi: unknown option '-platform'";
+    QTest::newRow("unknown pace") << QStringList{"--pace", "slow"}
+                                  << "uchikomi: unknown pace 'slow': choose easy, normal, hard or arcade";
+    QTest::newRow("pace in capitals") << QStringList{"--pace=EASY"}
+                                      << "uchikomi: unknown pace 'EASY': choose easy, normal, hard or arcade";
+    QTest::newRow("no pace named") << QStringList{"--pace"}
+                                   << "uchikomi: --pace needs a NAME: easy, normal, hard or arcade";
+    QTest::newRow("an argument") << QStringList{"words.txt"} << "uchikomi: unexpected argument 'words.txt'";
+    QTest::newRow("the first wrong one") << QStringList{"--calm", "--nope", "--help"}
+                                         << "uchikomi: unknown option '--nope'";
+}
+
+void CommandLineTest::wrongOptionsAreRefusedWithTheUsage()
+{
+    // One line naming the problem, then the usage, all on standard error; status 2.
+    QFETCH(QStringList, args);
+    QFETCH(QString, problem);
+    const CommandLine line = parse(args);
+    QVERIFY(!line.run);
+    QCOMPARE(line.status, 2);
+    QVERIFY(line.out.empty());
+    const QString err = QString::fromStdString(line.err);
+    QCOMPARE(err.section('\n', 0, 0), problem);
+    QCOMPARE(err.section('\n', 1), QString::fromStdString(parse({"--help"}).out));
+}
+
+void CommandLineTest::helpListsEveryPaceWithItsWordTime()
+{
+    const CommandLine help = parse({"--help"});
+    QVERIFY(!help.run);
+    QCOMPARE(help.status, 0);
+    QVERIFY(help.err.empty());
+    const QString out = QString::fromStdString(help.out);
+    QVERIFY(out.startsWith("usage: uchikomi [--pace NAME] [--calm]\n"));
+    for (const char *line : {"easy     40 ms a frame, a word on offer for 2.8 s\n",
+                             "normal   25 ms a frame, a word on offer for 1.7 s (the default)\n",
+                             "hard     16 ms a frame, a word on offer for 1.1 s\n",
+                             "arcade   10 ms a frame, a word on offer for 0.69 s\n", "--calm", "--version"})
+        QVERIFY2(out.contains(QLatin1String(line)), line);
+    const CommandLine version = parse({"--version"});
+    QVERIFY(!version.run);
+    QCOMPARE(version.status, 0);
+    QCOMPARE(version.out, std::string("uchikomi ") + UCHIKOMI_VERSION + "\n");
+}
+
+void CommandLineTest::theBuiltGameAnswersWithoutADisplay_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("out");
+    QTest::addColumn<QString>("err");
+    QTest::newRow("help") << QStringList{"--help"} << 0 << QString::fromStdString(parse({"--help"}).out) << "";
+    QTest::newRow("version") << QStringList{"--version"} << 0 << QString("uchikomi " UCHIKOMI_VERSION "\n") << "";
+    QTest::newRow("wrong pace") << QStringList{"--pace", "slow"} << 2 << ""
+                                << QString::fromStdString(parse({"--pace", "slow"}).err);
+    // Qt's own options may neither move nor mirror the window.
+    QTest::newRow("Qt's options") << QStringList{"-qwindowgeometry", "300x300+7+9", "-reverse"} << 2 << ""
+                                  << QString::fromStdString(parse({"-qwindowgeometry"}).err);
+}
+
+void CommandLineTest::theBuiltGameAnswersWithoutADisplay()
+{
+    QFETCH(QStringList, args);
+    QFETCH(int, status);
+    QFETCH(QString, out);
+    QFETCH(QString, err);
+    const Run run = runGame(args);
+    QCOMPARE(run.err, err);
+    QCOMPARE(run.out, out);
+    QCOMPARE(run.status, status);
+}
+
+QTEST_APPLESS_MAIN(CommandLineTest)
+#include "test_command_line.moc"
