@@ -122,6 +122,17 @@ void Edit::setText(const std::string &cp932)
         QLineEdit::setText(text);
 }
 
+QVariant Edit::inputMethodQuery(Qt::InputMethodQuery query) const
+{
+    QVariant value = QLineEdit::inputMethodQuery(query);
+    if (query == Qt::ImCursorRectangle && candidatesBelow_ > y()) {
+        QRect cursor = value.toRect();
+        cursor.setBottom(std::max(cursor.bottom(), candidatesBelow_ - y() - 1));
+        value = cursor;
+    }
+    return value;
+}
+
 // A hidden or disabled edit box takes no key, wherever Qt sends it.
 bool Edit::takesKeys() const
 {

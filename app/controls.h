@@ -58,6 +58,10 @@ public:
     std::string text() const;
     void setText(const std::string &cp932);
     void setKeyDownHandler(KeyDown handler) { keyDown_ = std::move(handler); }
+    // The cursor rectangle given to an input method reaches down to this y
+    // of the parent, so that its candidate window opens below it.
+    void setCandidatesBelow(int y) { candidatesBelow_ = y; }
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -69,6 +73,7 @@ private:
 
     KeyDown keyDown_;
     bool composing_ = false;
+    int candidatesBelow_ = 0;
 };
 
 // A push button: a click, or Space or RETURN while it holds the focus. The

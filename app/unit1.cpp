@@ -99,6 +99,9 @@ TForm1::TForm1(const Options &options, QWidget *parent)
     inkey_l->setFont(gameFont(minchoFace, 29, true, true));
     setPaletteColour(inkey_l, QPalette::Base, clNavy);
     setPaletteColour(inkey_l, QPalette::Text, clSilver);
+    // The word's time bar lies right under the box, down to y 361: an input
+    // method's candidates would hide it.
+    inkey_l->setCandidatesBelow(361);
 
     Timer3 = new Timer(this, 10, true);
     Timer4 = new Timer(this, 1000, false);

@@ -116,6 +116,7 @@ private slots:
     void aReturnThatConfirmsAnInputMethodCompositionIsNoAnswer();
     void anEmptyInputMethodEventIsNoKey();
     void tabNeverReachesTheHandler();
+    void anInputMethodsCandidatesOpenBelowTheTimeBar();
 };
 
 void TitleKeysTest::returnStartsALevelOneGameWhateverTheModifiers_data()
@@ -545,6 +546,27 @@ void TitleKeysTest::tabNeverReachesTheHandler()
     QKeyEvent ctrlTab(QEvent::KeyPress, Qt::Key_Tab, Qt::ControlModifier);
     QApplication::sendEvent(t.edit(), &ctrlTab);
     QCOMPARE(t.boxes.messages().size(), 1);
+}
+
+void TitleKeysTest::anInputMethodsCandidatesOpenBelowTheTimeBar()
+{
+    // An input method opens its candidates under the cursor rectangle it is
+    // given: that rectangle reaches past the bottom of the word's time bar.
+    Play p;
+    QVERIFY(QTest::qWaitForWindowActive(p.form.get()));
+    QCOMPARE(QApplication::focusWidget(), p.edit());
+    p.edit()->setText(sjis("ねこ"));
+    const QRect own = p.edit()->QLineEdit::inputMethodQuery(Qt::ImCursorRectangle).toRect();
+    const QRect given = p.edit()->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+    QCOMPARE(given.left(), own.left());
+    QCOMPARE(given.top(), own.top());
+    QCOMPARE(given.width(), own.width());
+    QCOMPARE(p.edit()->mapTo(p.form.get(), given.bottomLeft()).y(), 360);
+    // As the input method asks: through the focus object, in window coordinates.
+    QGuiApplication::inputMethod()->update(Qt::ImCursorRectangle);
+    const QRectF asked = QGuiApplication::inputMethod()->cursorRectangle();
+    QCOMPARE(asked.bottom(), 361.0);
+    QCOMPARE(asked.left(), p.edit()->mapTo(p.form.get(), own.topLeft()).x() * 1.0);
 }
 
 QTEST_MAIN(TitleKeysTest)
