@@ -104,6 +104,10 @@ fi
 for picture in "$assets"/cg/*.bmp; do
     put_file "$picture" "share/uchikomi/cg/$(basename -- "$picture")" 644
 done
+# The word lists as text, for uchikomi-words.
+for list in "$assets"/words/*.txt; do
+    put_file "$list" "share/uchikomi/words/$(basename -- "$list")" 644
+done
 # A word list that is neither the one shipped now nor the one the last
 # install put is the player's own.
 words="$prefix/$words_rel"
@@ -130,13 +134,15 @@ if [ -e "$game/uchikomi-words" ]; then
 fi
 
 # The desktop entry runs the launcher by its full path: PREFIX/bin need not be
-# on the desktop session's PATH.
+# on the desktop session's PATH. Each command keeps its own options: the
+# actions start the other paces and the calm screen.
 launcher="$prefix/bin/uchikomi"
 entry=$(mktemp)
 exec_line=$(exec_value "$launcher")
 while IFS= read -r line; do
     case "$line" in
-        Exec=*) printf 'Exec=%s\n' "$exec_line" ;;
+        Exec=uchikomi | "Exec=uchikomi "*) printf 'Exec=%s%s\n' "$exec_line" "${line#Exec=uchikomi}" ;;
+        Exec=*) fail "the desktop entry runs something else than the game: $line" ;;
         TryExec=*) printf 'TryExec=%s\n' "${launcher//\\/\\\\}" ;;
         *) printf '%s\n' "$line" ;;
     esac

@@ -105,9 +105,18 @@ else
     [ ! -e "$LOCAL/bin/uchikomi-words" ] || rw_fail "a words launcher without the tool"
 fi
 
+for list in "$SRC"/assets/words/*.txt; do
+    same "$list" "$GAME/words/$(basename "$list")"
+done
+
 entry="$LOCAL/share/applications/$APP_ID.desktop"
 desktop-file-validate "$entry" || rw_fail "the installed desktop entry does not validate"
-grep -qxF "Exec=\"$LOCAL/bin/uchikomi\"" "$entry" || rw_fail "$(grep '^Exec=' "$entry") runs no quoted launcher path"
+# The launcher's quoted path, each action keeping its options.
+launcher="\"$LOCAL/bin/uchikomi\""
+commands=$(grep '^Exec=' "$entry")
+[ "$commands" = "$(printf 'Exec=%s%s\n' "$launcher" '' "$launcher" ' --pace easy' "$launcher" ' --pace hard' \
+                      "$launcher" ' --pace arcade' "$launcher" ' --calm')" ] ||
+    rw_fail "the installed entry runs: $commands"
 grep -qxF "TryExec=$LOCAL/bin/uchikomi" "$entry" || rw_fail "$(grep '^TryExec=' "$entry")"
 diff <(grep -v '^Exec=\|^TryExec=' "$SRC/packaging/$APP_ID.desktop") <(grep -v '^Exec=\|^TryExec=' "$entry") ||
     rw_fail "the installed desktop entry differs from packaging/ beyond its command"
@@ -131,6 +140,13 @@ cmp -s "$GAME/ハイスコア.txt" <(printf '\x8d\xc5\x8d\x82\x82\x6b\x82\x75\x8
     rw_fail "no summary of 3 and 120 in the install folder"
 [ -z "$(ls -A "$RW_WORK/elsewhere")" ] || rw_fail "the game wrote in the folder it was started from"
 rw_log "launcher: window marked, records and summary in the install folder"
+
+# An action's command starts the game at its pace.
+start_game "$(sed -n '/^\[Desktop Action easy\]/,/^\[/s/^Exec=//p' "$entry")"
+title=$(xdotool getwindowname "$RW_WID")
+[[ $title == *" ― easy" ]] || rw_fail "the easy action's window is titled \"$title\""
+rw_close_game
+rw_log "the easy action started the easy pace"
 
 # --- a reinstall keeps the records and the summary
 printf '5\r\n300\r\n' >"$GAME/dat/my.dat"
