@@ -187,6 +187,23 @@ def main():
         out.append(f"| {lv} | {a[2]} | {float(a[3]):.3f} | {float(a[4]):.3f} | {float(b[3]):.3f} | {float(b[4]):.3f} |")
     out.append("")
 
+    # 6. Paces
+    out.append("## 6. Paces on screen (Xvfb)")
+    out.append("")
+    out.append("With nobody answering, a new word comes every 78 frames (69 on offer, 9 of \"MISS\"); "
+               "the time between the first and the last of seven new words gives the frame.")
+    out.append("")
+    out.append("| Pace | frame asked, ms | frame measured, ms | word on offer, s | ×asked |")
+    out.append("|---|---:|---:|---:|---:|")
+    asked = {"easy": 40, "normal": 25, "hard": 16, "arcade": 10}
+    for v in f.get("pace", []):
+        name, starts = v[0], [float(t) for t in v[1].split()]
+        frame = (starts[-1] - starts[0]) / (len(starts) - 1) / 78 * 1000
+        out.append(f"| {name} | {asked[name]} | {frame:.2f} | {69 * frame / 1000:.2f} | {frame / asked[name]:.3f} |")
+        goal(f"word on offer at the {name} pace against its asked time", frame / asked[name], 1.05,
+             f"{frame / asked[name]:.3f}")
+    out.append("")
+
     out.append("## Goals")
     out.append("")
     out.extend(f"- {g}" for g in goals)

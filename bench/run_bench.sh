@@ -133,7 +133,7 @@ echo "memory_bare	$(rss_of "$BARE_PID" VmHWM)" >>"$FIG"
 kill "$BARE_PID"
 wait "$BARE_PID" 2>/dev/null || true
 
-(cd "$WORK/elsewhere" && exec "${GAME_ENV[@]}" "$GAME/uchikomi") >"$WORK/game.log" 2>&1 &
+(cd "$WORK/elsewhere" && exec "${GAME_ENV[@]}" "$GAME/uchikomi" --pace arcade) >"$WORK/game.log" 2>&1 &
 GAME_PID=$!
 PIDS+=("$GAME_PID")
 WID=$(window_of Uchikomi)
@@ -156,5 +156,21 @@ wait "$SAMPLER_PID"
 cat "$WORK/rss.txt" >>"$FIG"
 kill "$GAME_PID"
 wait "$GAME_PID" 2>/dev/null || true
+
+say "each pace on screen: how long a word stays on offer (about a minute)"
+# Nobody answers: a word is on offer for 69 frames and "MISS" takes 9 more,
+# so new words come every 78 frames.
+for pace in easy normal hard arcade; do
+    (cd "$WORK/elsewhere" && exec "${GAME_ENV[@]}" "$GAME/uchikomi" --pace "$pace") >"$WORK/game.log" 2>&1 &
+    GAME_PID=$!
+    PIDS+=("$GAME_PID")
+    WID=$(window_of "Uchikomi")
+    [ -n "$WID" ] || { echo "run_bench: no game window at the $pace pace" >&2; exit 1; }
+    xdotool mousemove --window "$WID" 250 490
+    xdotool key Return
+    echo "pace	$pace	$(python3 "$SRC/tests/real_window/xwin.py" word-starts "$WID" 7 60)" >>"$FIG"
+    kill "$GAME_PID"
+    wait "$GAME_PID" 2>/dev/null || true
+done
 
 python3 "$SRC/bench/report.py" "$FIG" "$SRC/bench/RESULTS.md"

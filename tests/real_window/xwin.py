@@ -14,6 +14,9 @@ whose top-left 500x500 pixels are the play-field.
   wait-level WID BMP SECONDS   a level picture, magnified and shaken
   wait-word WID SECONDS        a word has just come: its time bar is still long
   wait-cool WID SECONDS        edit box emptied and the first count cell filled
+  word-starts WID N SECONDS    prints the monotonic times, in seconds, at which
+                               N new words came, each seen as the time bar
+                               turning long again
   wait-answer WID SECONDS      prints "cool" as wait-cool, or "miss" once the
                                red box of "MISS" shows
   wait-red WID TRIES PAUSE     one grab shows the red full-field flash
@@ -497,6 +500,22 @@ def main(argv):
         if complaint:
             keep_failure_shot(frame)
             fail("no new word within %ss: %s" % (args[1], complaint))
+        return 0
+
+    if command == "word-starts":
+        wanted, deadline = int(args[1]), time.monotonic() + float(args[2])
+        starts, was_early = [], True
+        while len(starts) < wanted:
+            if time.monotonic() > deadline:
+                fail("only %d of %d new words within %ss" % (len(starts), wanted, args[2]))
+            frame = display.grab(window)
+            if frame is None:
+                fail("window 0x%x is gone" % window)
+            early = frame.pixel(*TIME_BAR_POINT) in TIME_BAR_EARLY
+            if early and not was_early:
+                starts.append(time.monotonic())
+            was_early = early
+        print(" ".join("%.4f" % t for t in starts))
         return 0
 
     if command == "wait-answer":
