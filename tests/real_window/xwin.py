@@ -14,6 +14,8 @@ whose top-left 500x500 pixels are the play-field.
   wait-level WID BMP SECONDS   a level picture, magnified and shaken
   wait-word WID SECONDS        a word has just come: its time bar is still long
   wait-cool WID SECONDS        edit box emptied and the first count cell filled
+  miss-after-return WID SECONDS  presses RETURN and prints the seconds until
+                               the first "MISS" shows
   word-starts WID N SECONDS    prints the monotonic times, in seconds, at which
                                N new words came, each seen as the time bar
                                turning long again
@@ -501,6 +503,21 @@ def main(argv):
             keep_failure_shot(frame)
             fail("no new word within %ss: %s" % (args[1], complaint))
         return 0
+
+    if command == "miss-after-return":
+        import subprocess
+        started = time.monotonic()
+        subprocess.run(["xdotool", "key", "Return"], check=True)
+        deadline = started + float(args[1])
+        while time.monotonic() < deadline:
+            frame = display.grab(window)
+            if frame is None:
+                fail("window 0x%x is gone" % window)
+            if any(frame.pixel(x, y) == RED for x, y in MISS_POINTS):
+                print("%.3f" % (time.monotonic() - started))
+                return 0
+            time.sleep(0.005)
+        fail("no \"MISS\" within %ss of RETURN" % args[1])
 
     if command == "word-starts":
         wanted, deadline = int(args[1]), time.monotonic() + float(args[2])
