@@ -11,15 +11,17 @@ JOBS        := $(shell nproc)
 deps:
 	scripts/install-deps
 
+# What playing needs: the game, the word tool and their files.
 build: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
-	cmake --build $(BUILD) -j $(JOBS)
+	cmake --build $(BUILD) --target uchikomi uchikomi-words dist_assets -j $(JOBS)
 
 run: build
 	cd $(BUILD)/dist && ./uchikomi
 
 test: build test-asan
 	scripts/install-deps test
+	cmake --build $(BUILD) -j $(JOBS)
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 # --- sanitizers ---
