@@ -3,30 +3,41 @@
 #include "app/error_report.h"
 #include "app/text.h"
 #include "game/game_state.h"
+#include "game/places.h"
 #include "game/records.h"
 #include "game/texts.h"
 #include "play/look.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
+#include <cstdlib>
+#include <optional>
 
 TForm1 *Form1 = nullptr;
 
-static std::string exeFolderOverride;
+static std::optional<Places> placesOverride;
 
-void setExeFolderForTesting(const std::string &folder)
+void setPlacesForTesting(const Places &places)
 {
-    exeFolderOverride = folder;
+    placesOverride = places;
 }
 
-std::string TForm1::exeFolder()
+// Qt gives the folder of the executable's real path, links resolved.
+Places TForm1::places()
 {
-    if (!exeFolderOverride.empty())
-        return exeFolderOverride;
-    return QFile::encodeName(QCoreApplication::applicationDirPath() + QLatin1Char('/')).toStdString();
+    if (placesOverride)
+        return *placesOverride;
+    const QString folder = QCoreApplication::applicationDirPath();
+#ifdef UCHIKOMI_SYSTEM_INSTALL
+    const QString data = QDir::cleanPath(folder + QLatin1Char('/') + QLatin1String(installedDataFromExecutable));
+    return systemInstall(QFile::encodeName(data).toStdString(), std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+#else
+    return besideExecutable(QFile::encodeName(folder).toStdString());
+#endif
 }
 
 // The faces the form asks for are not installed here; these are their
@@ -204,12 +215,12 @@ void TForm1::FormCreate(TObject *)
 
 std::string TForm1::titlePicturePath()
 {
-    return joinPath(exeFolder(), "\\cg\\title.bmp");
+    return joinPath(places().assets, "\\cg\\title.bmp");
 }
 
 std::string TForm1::picturePath(int32_t n)
 {
-    return joinPath(exeFolder(), "\\cg\\" + decimal(n) + ".bmp");
+    return joinPath(places().assets, "\\cg\\" + decimal(n) + ".bmp");
 }
 
 void TForm1::show_picture(const std::string &path)

@@ -3,6 +3,7 @@
 #include "app/canvas.h"
 #include "app/controls.h"
 #include "app/options.h"
+#include "game/places.h"
 
 #include <QWidget>
 #include <cstdint>
@@ -44,8 +45,9 @@ public:
     void show_picture(const std::string &path);
     // Pending repaints done at once.
     void Update();
-    // The executable's folder, with a trailing separator.
-    static std::string exeFolder();
+    // Where the game's files are: beside the executable, or for a system-wide
+    // install in the install's data folder and the player's own.
+    static Places places();
 
     // game/records_form.cpp
     void FormClose(TObject *Sender, TCloseAction &Action);
@@ -118,5 +120,5 @@ private:
 
 extern TForm1 *Form1;
 
-// Lets tests run the form on a folder of their own.
-void setExeFolderForTesting(const std::string &folder);
+// Lets tests run the form on files of their own.
+void setPlacesForTesting(const Places &places);

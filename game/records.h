@@ -11,11 +11,11 @@
 // Joins a path piece written with backslashes ("\dat\my.dat") to a folder.
 std::string joinPath(const std::string &folder, const std::string &piece);
 
-// Reads clear_lv and hi_score from the records file, then the word list.
-// Each value is stored as soon as it is read, so a failure (IoError) leaves
-// what was read before it.
-void loadRecordsAndWords(const std::string &folder, int32_t &clear_lv, int32_t &hi_score,
-                         std::string (&list)[wordCount]);
+// Reads clear_lv and hi_score from the records file below folder, then the
+// word list below wordsFolder. Each value is stored as soon as it is read, so
+// a failure (IoError) leaves what was read before it.
+void loadRecordsAndWords(const std::string &folder, const std::string &wordsFolder, int32_t &clear_lv,
+                         int32_t &hi_score, std::string (&list)[wordCount]);
 
 // The same two steps on the files' bytes. readRecords stores each value as it
 // is read and returns the I/O result that stops the load (0 or 106); the

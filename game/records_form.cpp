@@ -1,15 +1,19 @@
 #include "app/unit1.h"
 #include "game/game_state.h"
+#include "game/places.h"
 #include "game/records.h"
 
 void TForm1::load_data()
 {
-    loadRecordsAndWords(exeFolder(), my.clear_lv, my.hi_score, words);
+    const Places where = places();
+    if (where.playersOwn)
+        preparePlayerFolder(where);
+    loadRecordsAndWords(where.player, wordListFolder(where), my.clear_lv, my.hi_score, words);
 }
 
 void TForm1::save_data()
 {
-    saveRecords(exeFolder(), my.clear_lv, my.hi_score);
+    saveRecords(places().player, my.clear_lv, my.hi_score);
 }
 
 void TForm1::FormClose(TObject *, TCloseAction &)

@@ -61,7 +61,7 @@ Loaded load(const GameFolder &folder)
     for (std::string &w : loaded.words)
         w = untouched;
     try {
-        loadRecordsAndWords(folder.path(), loaded.clearLv, loaded.hiScore, loaded.words);
+        loadRecordsAndWords(folder.path(), folder.path(), loaded.clearLv, loaded.hiScore, loaded.words);
     } catch (const IoError &e) {
         loaded.code = e.code();
     }

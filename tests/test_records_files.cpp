@@ -318,7 +318,7 @@ void RecordsFiles::savedRecordsReplaceTheOldOnesAndLoadBack()
     int32_t loadedLv = 0;
     int32_t loadedScore = 0;
     std::string list[wordCount];
-    loadRecordsAndWords(folder.path(), loadedLv, loadedScore, list);
+    loadRecordsAndWords(folder.path(), folder.path(), loadedLv, loadedScore, list);
     QCOMPARE(loadedLv, clearLv);
     QCOMPARE(loadedScore, hiScore);
 }

@@ -92,8 +92,13 @@ QStringList BoxRecorder::messages() const
 
 std::unique_ptr<TForm1> createForm(const GameFolder &folder, const Options &options)
 {
+    return createFormAt(besideExecutable(folder.path()), options);
+}
+
+std::unique_ptr<TForm1> createFormAt(const Places &places, const Options &options)
+{
     resetGameState();
-    setExeFolderForTesting(folder.path());
+    setPlacesForTesting(places);
     return std::make_unique<TForm1>(options);
 }
 

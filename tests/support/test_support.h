@@ -44,6 +44,8 @@ public:
 
 // Program-start state, then a new form on the folder: FormCreate runs.
 std::unique_ptr<TForm1> createForm(const GameFolder &folder, const Options &options = Options());
+// The same with the game's files where the places say.
+std::unique_ptr<TForm1> createFormAt(const Places &places, const Options &options = Options());
 
 // The play-field surface as the player would see it.
 QImage surface(TForm1 &form);
