@@ -19,10 +19,13 @@ build: deps
 run: build
 	cd $(BUILD)/dist && ./uchikomi
 
+# The suite, then the Debian package built and checked as a player meets it.
 test: build test-asan
 	scripts/install-deps test
 	cmake --build $(BUILD) -j $(JOBS)
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	$(MAKE) deb
+	tests/package/check_package.sh $(BUILD)/deb
 
 # --- sanitizers ---
 # The whole suite once more under AddressSanitizer and UBSan: the unit and
@@ -89,6 +92,15 @@ install: build
 uninstall:
 	packaging/uninstall.sh "$(PREFIX)"
 # --- end install ---
+
+# --- Debian package ---
+# Built with dpkg-buildpackage in a scratch copy of the tree; the package
+# lands in build/deb. Install it with: sudo apt install ./build/deb/uchikomi_*.deb
+.PHONY: deb
+deb: deps
+	scripts/install-deps deb
+	packaging/make-deb.sh $(BUILD)/deb
+# --- end Debian package ---
 
 # --- screenshots ---
 # The README's pictures of the title screen and of play, taken under Xvfb.
