@@ -8,6 +8,7 @@
 #include <QImageIOHandler>
 #include <QImageReader>
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 
@@ -28,35 +29,38 @@ qint64 little(const uchar *at, int bytes)
     return value;
 }
 
-// Walks run-length pixel data: it must reach its end-of-bitmap mark, or
-// the last row, before the file ends.
-bool runsComplete(const uchar *file, qint64 size, qint64 at, qint64 rows, bool fourBits)
+// Walks run-length pixel data from `at`: it must reach its end-of-bitmap
+// mark, or fill its last row, before the file ends.
+bool runsComplete(const uchar *file, qint64 size, qint64 at, qint64 width, qint64 rows, bool fourBits)
 {
     qint64 row = 0;
+    qint64 column = 0;
     while (row < rows) {
         if (at + 2 > size)
-            return false;
+            return row == rows - 1 && column >= width;
         const int count = file[at];
         const int code = file[at + 1];
         at += 2;
-        if (count > 0)
-            continue;
-        if (code == 0) {
+        if (count > 0) {
+            column += count;
+        } else if (code == 0) {
             ++row;
+            column = 0;
         } else if (code == 1) {
             return true;
         } else if (code == 2) {
             if (at + 2 > size)
                 return false;
+            column += file[at];
             row += file[at + 1];
             at += 2;
         } else {
             // Pixels as they stand, padded to a 16-bit boundary.
-            qint64 bytes = fourBits ? (code + 1) / 2 : code;
-            bytes += bytes & 1;
+            const qint64 bytes = fourBits ? (code + 1) / 2 : code;
             if (at + bytes > size)
                 return false;
-            at += bytes;
+            at += bytes + (bytes & 1);
+            column += code;
         }
     }
     return true;
@@ -64,40 +68,47 @@ bool runsComplete(const uchar *file, qint64 size, qint64 at, qint64 rows, bool f
 
 // Whether the pixel data the header announces is all in the file. Qt reads
 // a short file as far as it goes and leaves the rest black; such a file is
-// damaged. Headers this cannot make out are left to Qt.
+// damaged. What Qt refuses anyway is left to it.
 bool pixelDataComplete(const uchar *file, qint64 size)
 {
-    if (size < 14 + 16)
+    if (size < 14 + 4)
         return true;
     const qint64 offset = little(file + 10, 4);
     const qint64 infoSize = little(file + 14, 4);
-    qint64 width;
-    qint64 height;
-    int bits;
-    qint64 compression = 0;
-    if (infoSize == 12) {
-        width = little(file + 18, 2);
-        height = static_cast<qint16>(little(file + 20, 2));
-        bits = static_cast<int>(little(file + 24, 2));
-    } else {
-        if (size < 14 + 20)
-            return true;
-        width = static_cast<qint32>(little(file + 18, 4));
-        height = static_cast<qint32>(little(file + 22, 4));
-        bits = static_cast<int>(little(file + 28, 2));
-        compression = little(file + 30, 4);
-    }
-    if (width <= 0 || height == 0 || bits <= 0)
+    const bool old = infoSize == 12;
+    if (size < 14 + (old ? 12 : 40))
+        return false;
+    const qint64 width = old ? little(file + 18, 2) : static_cast<qint32>(little(file + 18, 4));
+    const qint64 height = old ? static_cast<qint16>(little(file + 20, 2)) : static_cast<qint32>(little(file + 22, 4));
+    const int bits = static_cast<int>(little(file + (old ? 24 : 28), 2));
+    const qint64 compression = old ? 0 : little(file + 30, 4);
+    const qint64 colorsUsed = old ? 0 : little(file + 46, 4);
+    if (width <= 0 || height == 0 || bits <= 0 || bits > 32)
         return true;
     const qint64 rows = height < 0 ? -height : height;
-    if (offset >= size)
+
+    // Qt reads the pixels from the data offset, or from the end of the
+    // header, masks and palette when the offset points before it.
+    constexpr qint64 plain = 0, rle8 = 1, rle4 = 2, bitFields = 3, alphaBitFields = 6;
+    qint64 start = 14 + infoSize;
+    if (infoSize == 40 && compression == bitFields)
+        start += 12;
+    if (infoSize == 40 && compression == alphaBitFields)
+        start += 16;
+    if (bits <= 8) {
+        const qint64 colours = colorsUsed ? colorsUsed : qint64{1} << bits;
+        if (colours > 256)
+            return true;
+        start += colours * (old ? 3 : 4);
+    }
+    start = std::max(start, offset);
+    if (start >= size)
         return false;
-    constexpr qint64 plain = 0, rle8 = 1, rle4 = 2, bitFields = 3;
     if (compression == rle8 || compression == rle4)
-        return runsComplete(file, size, offset, rows, compression == rle4);
-    if (compression == plain || compression == bitFields) {
+        return runsComplete(file, size, start, width, rows, compression == rle4);
+    if (compression == plain || compression == bitFields || compression == alphaBitFields) {
         const qint64 stride = (width * bits + 31) / 32 * 4;
-        return offset + stride * rows <= size;
+        return rows <= (size - start) / stride;
     }
     return true;
 }

@@ -160,6 +160,15 @@ void BadPicturesTest::eachPictureIsShownOrReportedClearly_data()
                                     << unreadable << QImage();
     QTest::newRow("RLE8 cut in a literal run")
         << "file" << file(rle, palette(blueFirst), QByteArray::fromHex("0005010201")) << unreadable << QImage();
+    // A last row filled by runs needs no mark after it.
+    QTest::newRow("RLE8 ending with its last row full")
+        << "file" << file(rle, palette(blueFirst), QByteArray::fromHex("0302" "0301" "0000" "0602")) << QString()
+        << drawn(blueFirst, {{2, 2, 2, 2, 2, 2}, {2, 2, 2, 1, 1, 1}}).image();
+    QTest::newRow("RLE8 ending with an end of line")
+        << "file" << file(rle, palette(blueFirst), QByteArray::fromHex("0602" "0000" "0601" "0000")) << QString()
+        << drawn(blueFirst, {{1, 1, 1, 1, 1, 1}, {2, 2, 2, 2, 2, 2}}).image();
+    QTest::newRow("RLE8 with its last row short")
+        << "file" << file(rle, palette(blueFirst), QByteArray::fromHex("0602" "0000" "0501")) << unreadable << QImage();
     rle.bits = 4;
     rle.compression = rle4;
     QTest::newRow("RLE4 with an early end")
@@ -179,6 +188,24 @@ void BadPicturesTest::eachPictureIsShownOrReportedClearly_data()
         << "file" << withDataOffset(whole24, 1 << 20) << unreadable << QImage();
     QTest::newRow("pixels said to start at the end")
         << "file" << withDataOffset(whole24, whole24.size()) << unreadable << QImage();
+    // Qt reads from the end of the header when the offset points before it.
+    QTest::newRow("pixels said to start at 0") << "file" << withDataOffset(whole24, 0) << QString() << picture;
+    QTest::newRow("pixels said to start at 0, cut short")
+        << "file" << withDataOffset(whole24, 0).chopped(40) << unreadable << QImage();
+    QTest::newRow("top row first, cut short")
+        << "file" << file(topDown, {}, topRowFirst(rows(art, 24), stride)).chopped(stride) << unreadable << QImage();
+    Header masked = topDown;
+    masked.height = 53;
+    masked.bits = 32;
+    masked.compression = bitFields;
+    QByteArray masks;
+    for (const qint64 mask : {0x00ff0000, 0x0000ff00, 0x000000ff})
+        put32(masks, mask);
+    const QByteArray wholeMasked = file(masked, masks, rows(art, 32));
+    QTest::newRow("bit fields") << "file" << wholeMasked << QString() << picture;
+    QTest::newRow("bit fields, cut short") << "file" << wholeMasked.chopped(4) << unreadable << QImage();
+    QTest::newRow("old header, no pixels") << "file" << file(old, {}, rows(art, 24)).left(26 + 3) << unreadable
+                                           << QImage();
 
     QTest::newRow("no pixels at all") << "file" << whole24.left(54) << unreadable << QImage();
     QTest::newRow("cut in the palette") << "file" << whole8.left(54 + 10) << unreadable << QImage();
@@ -194,6 +221,10 @@ void BadPicturesTest::eachPictureIsShownOrReportedClearly_data()
 
     Header sized = odd;
     sized.bits = 24;
+    // Sizes whose rows would overflow any 64-bit product of them.
+    sized.width = 2147483647;
+    sized.height = -2147483647;
+    QTest::newRow("the largest sizes") << "file" << file(sized, {}, QByteArray(46, '\x40')) << unreadable << QImage();
     for (const QSize size : {QSize(0, 10), QSize(10, 0), QSize(-10, 10), QSize(60000, 60000)}) {
         sized.width = size.width();
         sized.height = size.height();
