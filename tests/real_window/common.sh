@@ -29,8 +29,21 @@ rw_fail() {
     exit 1
 }
 
+# The processes, other than this shell, whose environment names this test's
+# runtime folder: what the test started, and whatever that started in turn.
+rw_processes() {
+    local dir entry entries=()
+    for dir in /proc/[0-9]*; do
+        [ "${dir#/proc/}" = $$ ] || [ "${dir#/proc/}" = "$BASHPID" ] && continue
+        mapfile -d '' -t entries <"$dir/environ" 2>/dev/null || continue
+        for entry in "${entries[@]}"; do
+            [ "$entry" = "XDG_RUNTIME_DIR=$RW_WORK/runtime" ] && echo "${dir#/proc/}" && break
+        done
+    done
+}
+
 rw_cleanup() {
-    local pid
+    local pid left=""
     for pid in "${RW_BACKGROUND_PIDS[@]}" "$RW_GAME_PID" "$RW_XVFB_PID"; do
         [ -n "$pid" ] || continue
         kill "$pid" 2>/dev/null || true
@@ -45,11 +58,25 @@ rw_cleanup() {
         kill -KILL "$pid" 2>/dev/null || true
         wait "$pid" 2>/dev/null || true
     done
+    # Nothing may outlive the test, such as a session bus a library started:
+    # what is still there after two seconds was left behind.
+    if [ -n "$RW_WORK" ]; then
+        for _ in $(seq 10); do
+            left=$(rw_processes)
+            [ -n "$left" ] || break
+            sleep 0.2
+        done
+        if [ -n "$left" ]; then
+            echo "FAIL [$RW_NAME]: processes left behind: $(ps -o pid=,args= -p "$(paste -sd, <<<"$left")")" >&2
+            kill -KILL $left 2>/dev/null || true
+        fi
+    fi
     local mount
     for mount in "${RW_MOUNTS[@]}"; do
         umount "$mount" 2>/dev/null || umount -l "$mount" 2>/dev/null || true
     done
     [ -z "$RW_WORK" ] || rm -rf "$RW_WORK"
+    [ -z "$left" ] || exit 1
 }
 
 # rw_begin: checks the tools, makes the work folder with an empty
