@@ -2,8 +2,8 @@
 #include "game/game_state.h"
 #include "play/look.h"
 
-// Every 10 ms from the window's creation: pace, captions, best score,
-// colours, then the count held to 0..20.
+// On every status tick from the window's creation: pace, captions, best
+// score, colours, then the count held to 0..20.
 void TForm1::Timer3Timer(TObject *)
 {
     Timer1->setInterval(my.cool < 10 ? 10 : 4);

@@ -19,9 +19,10 @@ rw_log "level 1 shows its picture"
 # A correct answer ends its word with "COOL!!", whose ticks empty the edit
 # box, and makes the count 1; a miss would also empty the box but leave the
 # count at 0, so both are required. The count cell stays filled until the
-# next word times out, some 0.8 s later, which is why the wait is short.
-# A word is on offer for 0.7 s only: on a machine so busy that the keys come
-# later, the word times out into "MISS", and the next word is tried.
+# next word times out, 78 frames later (about 2 s at the default pace),
+# which is why the wait is short. On a machine so busy that the keys come
+# after the word's 69 frames, the word times out into "MISS", and the next
+# word is tried.
 answers=0
 for _ in 1 2 3 4 5; do
     rw_py wait-word "$RW_WID" 3 || rw_fail "no word was offered"

@@ -22,7 +22,8 @@ rw_words neko
 # A picture of its own for every level, so the field tells which one is on.
 for level in 3 4 5 6 7 8 9 10; do rw_py make-bmp "$GAME/cg/$level.bmp" $((10 + 20 * level)); done
 RSS="$RW_WORK/rss"
-rw_start_game
+# The game's own rate, the fastest frames, as the benchmarks measure them.
+rw_start_game --pace arcade
 
 # Resident memory once a second, in kB.
 (
@@ -50,7 +51,7 @@ done
 # A RETURN judged in the frame after the clock ends level 10 takes the place
 # of "CLEAR!!", and the stopped clock never ends the level again; so the
 # player stops 4 s before the end. The misses of those seconds (one word in
-# about 0.8 s) leave the count well above ten.
+# 78 frames, about 0.8 s at this pace) leave the count well above ten.
 rw_sleep_until "$start" 393
 rw_stop_typer
 # Level 10 ends at 397 s with "CLEAR!!", which flashes the field yellow on
