@@ -6,6 +6,7 @@
 
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QScreen>
 #include <limits>
 
 void setControlVisible(QWidget *control, bool visible)
@@ -32,6 +33,17 @@ void focusControl(QWidget *control)
     if (!control->isVisibleTo(control->window()))
         throw GameError(toCp932(QStringLiteral("非表示のコントロールにはフォーカスを設定できません")));
     control->setFocus(Qt::OtherFocusReason);
+}
+
+void centreOnScreen(QWidget *window)
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->geometry();
+    const QSize outer = window->frameGeometry().size();
+    window->move(area.x() + std::max(0, (area.width() - outer.width()) / 2),
+                 area.y() + std::max(0, (area.height() - outer.height()) / 2));
 }
 
 static QString labelText(const std::string &cp932)

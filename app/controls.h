@@ -18,6 +18,11 @@ void setControlVisible(QWidget *control, bool visible);
 // Gives a shown control the keyboard focus; a hidden one raises an error.
 void focusControl(QWidget *control);
 
+// Moves a window so that it stands, frame included, in the middle of the
+// primary screen; an edge that would lie off the screen is placed at 0.
+// Before a window manager has drawn the frame, the window alone counts.
+void centreOnScreen(QWidget *window);
+
 // A label whose caption is code-page-932 text. A carriage return or a line
 // feed starts a new line. Equal captions and colours change nothing.
 class Label : public QLabel {

@@ -1,10 +1,10 @@
 #include "app/error_report.h"
 
+#include "app/controls.h"
 #include "app/text.h"
 
 #include <QApplication>
 #include <QMessageBox>
-#include <QScreen>
 #include <QTimer>
 #include <algorithm>
 #include <deque>
@@ -21,8 +21,8 @@ bool showing = false;
 bool drainScheduled = false;
 
 // Qt centres a box by the frame it guesses a window manager will draw,
-// guessing one where none is drawn; this box centres itself, by its own size
-// once laid out, before it is mapped.
+// guessing one where none is drawn; this box centres itself, once laid out
+// and before it is mapped.
 class CentredBox : public QMessageBox {
 public:
     using QMessageBox::QMessageBox;
@@ -31,11 +31,7 @@ protected:
     void showEvent(QShowEvent *event) override
     {
         QMessageBox::showEvent(event);
-        if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-            const QRect area = screen->geometry();
-            move(area.x() + std::max(0, (area.width() - width()) / 2),
-                 area.y() + std::max(0, (area.height() - height()) / 2));
-        }
+        centreOnScreen(this);
     }
 };
 

@@ -13,7 +13,6 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
-#include <QScreen>
 #include <cstdlib>
 #include <optional>
 
@@ -85,7 +84,7 @@ TForm1::TForm1(const Options &options, QWidget *parent)
     setAutoFillBackground(true);
     setPaletteColour(this, QPalette::Window, clSilver);
     setFont(gameFont(gothicFace, 12, false, false));
-    centreOnScreen();
+    centreOnScreen(this);
 
     const std::string title = "Uchikomi";
 
@@ -234,24 +233,12 @@ void TForm1::Update()
     repaint();
 }
 
-// The whole window, frame included, is centred; an edge that would lie off
-// the screen is placed at 0.
-void TForm1::centreOnScreen()
-{
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    const QRect area = screen->geometry();
-    const QSize outer = frameGeometry().size();
-    move(std::max(0, (area.width() - outer.width()) / 2), std::max(0, (area.height() - outer.height()) / 2));
-}
-
 // The frame is known once the window exists: centre again by its real size.
 void TForm1::showEvent(QShowEvent *event)
 {
     if (!shownOnce_) {
         shownOnce_ = true;
-        centreOnScreen();
+        centreOnScreen(this);
     }
     QWidget::showEvent(event);
 }

@@ -78,7 +78,6 @@ protected:
 
 private:
     // app/unit1.cpp
-    void centreOnScreen();
     // The title picture and level picture n, below the executable's folder.
     static std::string titlePicturePath();
     static std::string picturePath(int32_t n);
