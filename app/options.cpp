@@ -26,10 +26,10 @@ std::string usage()
         text += line;
     }
     text +=
-        "  --calm       no flashes and no shaking: the picture stands still, and the\n"
-        "               banners, the warning and the status texts keep one size,\n"
-        "               place and colour\n"
-        "  --help       print this and exit\n"
+        "  --calm       no flashing field and no shaking: the picture stands still,\n"
+        "               and the banners, the warning and the status texts keep\n"
+        "               one size, place and colour\n"
+        "  --help, -h   print this and exit\n"
         "  --version    print the version and exit\n"
         "\n"
         "The records and the gallery are the same at every pace.\n";

@@ -77,7 +77,7 @@ TForm1::TForm1(const Options &options, QWidget *parent)
 
     QString caption = QStringLiteral("打ち込み Uchikomi ― タイピングゲーム  制作：Uchikomi 開発チーム");
     // A pace that is not the default is named, so the player can see it.
-    if (options.pace != &defaultPace)
+    if (std::string_view(options.pace->name) != defaultPace.name)
         caption += QStringLiteral(" ― ") + QString::fromLatin1(options.pace->name);
     setWindowTitle(caption);
     setFixedSize(502, 502);
