@@ -53,26 +53,6 @@ struct Game {
     QRgb still(int x, int y) const { return stretchedPixel(level, 0, 0, 500, 500, x, y); }
 };
 
-// The text's cell: its top-left corner and size in the font at that size.
-QRect cellOf(const QString &text, int points, int x, int y, bool centred)
-{
-    Canvas measure(1, 1);
-    measure.setFontStyle(true, true);
-    measure.setFontSize(points);
-    const int w = measure.textWidth(sjis(text.toUtf8().constData()));
-    return QRect(centred ? (500 - w) / 2 : x, y, w, QFontMetrics(measure.font()).height());
-}
-
-int countOf(const QImage &image, const QRect &area, QRgb colour)
-{
-    int n = 0;
-    const QRect clipped = area & image.rect();
-    for (int y = clipped.top(); y <= clipped.bottom(); ++y)
-        for (int x = clipped.left(); x <= clipped.right(); ++x)
-            n += image.pixel(x, y) == colour;
-    return n;
-}
-
 // What one tick leaves of the game, and how far the generator got.
 struct Step {
     uint32_t seed;
@@ -186,7 +166,7 @@ void CalmLookTest::bannersStandStillInOneColourWithoutFlashes()
     QFETCH(int, points);
     QFETCH(QRgb, brush);
     QFETCH(QRgb, colour);
-    const QRect cell = cellOf(text, points, 0, 150, true);
+    const QRect cell = textCell(text, points, 0, 150, true);
     for (const uint32_t seed : {20240611u, 987654321u, 3141592653u, 271828182u}) {
         Game g(true);
         my.cool = 12;
@@ -225,7 +205,7 @@ void CalmLookTest::thePointsShowOnOneBrush()
     QFETCH(QString, text);
     QFETCH(QPoint, place);
     QFETCH(int, points);
-    const QRect cell = cellOf(text, points, place.x(), place.y(), false);
+    const QRect cell = textCell(text, points, place.x(), place.y(), false);
     for (const uint32_t seed : {20240611u, 987654321u}) {
         Game g(true);
         my.cool = 12;
@@ -253,7 +233,7 @@ void CalmLookTest::theWarningMeterAndPanelKeepOneColour()
         g.tick();
         QCOMPARE(warn_t, n + 1);
         const QImage field = g.field();
-        const QRect cell = cellOf(QString::fromUtf8("残り５秒!!"), 24, 20 * n - 100, 75, false);
+        const QRect cell = textCell(QString::fromUtf8("残り５秒!!"), 24, 20 * n - 100, 75, false);
         QCOMPARE(field.pixel(cell.right(), cell.top()), black);
         QCOMPARE(field.pixel(cell.right(), cell.bottom()), black);
         QCOMPARE(field.pixel(cell.right() + 1, cell.top()), g.still(cell.right() + 1, cell.top()));

@@ -73,22 +73,6 @@ QRgb shaken(const QImage &level, const QRect &dest, int x, int y)
     return stretchedPixel(level, dest.left(), dest.top(), dest.right() + 1, dest.bottom() + 1, x, y);
 }
 
-struct Cell {
-    int x;
-    int y;
-    int w;
-    int h;
-};
-
-Cell textCell(const QString &text, int points, int x, int y, bool centred)
-{
-    Canvas measure(1, 1);
-    measure.setFontStyle(true, true);
-    measure.setFontSize(points);
-    const int w = measure.textWidth(sjis(text.toUtf8().constData()));
-    return {centred ? (500 - w) / 2 + x : x, y, w, QFontMetrics(measure.font()).height()};
-}
-
 // The first seed whose draw number `at` of the tick (counted from 0, the
 // horizontal offset) is `want` out of random(n).
 uint32_t seedGiving(int at, int n, int want)
@@ -99,16 +83,6 @@ uint32_t seedGiving(int at, int n, int want)
         if (replay.next(n) == want)
             return seed;
     }
-}
-
-// How many pixels of the rectangle have exactly this colour.
-int countOf(const QImage &image, const Cell &cell, QRgb colour)
-{
-    int count = 0;
-    for (int y = std::max(cell.y, 0); y < std::min(cell.y + cell.h, image.height()); ++y)
-        for (int x = std::max(cell.x, 0); x < std::min(cell.x + cell.w, image.width()); ++x)
-            count += image.pixel(x, y) == (colour | 0xff000000u);
-    return count;
 }
 
 // Counts the play-field's paint events: a count that rises inside a handler
@@ -430,22 +404,22 @@ void FrameTickTest::eachDrawingCaseShowsItsBoxesAtTheirPlaces()
         QCOMPARE(field.pixel(p), background(p.x(), p.y()));
 
     const int size = sizePick < 0 ? 20 : 20 + picked[sizePick];
-    const Cell cell = textCell(text, size, offsets ? dx : 0, offsets ? y + dy : y, true);
-    QCOMPARE(field.pixel(cell.x, cell.y), brush);
-    QCOMPARE(field.pixel(cell.x + cell.w - 1, cell.y), brush);
-    QCOMPARE(field.pixel(cell.x - 1, cell.y), background(cell.x - 1, cell.y));
-    QCOMPARE(field.pixel(cell.x + cell.w, cell.y), background(cell.x + cell.w, cell.y));
-    QCOMPARE(field.pixel(cell.x, cell.y - 1), background(cell.x, cell.y - 1));
-    QCOMPARE(field.pixel(cell.x + cell.w / 2, cell.y + cell.h), background(cell.x + cell.w / 2, cell.y + cell.h));
+    const QRect cell = textCell(text, size, offsets ? dx : 0, offsets ? y + dy : y, true);
+    QCOMPARE(field.pixel(cell.x(), cell.y()), brush);
+    QCOMPARE(field.pixel(cell.x() + cell.width() - 1, cell.y()), brush);
+    QCOMPARE(field.pixel(cell.x() - 1, cell.y()), background(cell.x() - 1, cell.y()));
+    QCOMPARE(field.pixel(cell.x() + cell.width(), cell.y()), background(cell.x() + cell.width(), cell.y()));
+    QCOMPARE(field.pixel(cell.x(), cell.y() - 1), background(cell.x(), cell.y() - 1));
+    QCOMPARE(field.pixel(cell.x() + cell.width() / 2, cell.y() + cell.height()), background(cell.x() + cell.width() / 2, cell.y() + cell.height()));
 
     if (second.isEmpty())
         return;
     const int points = secondSize > 0 ? secondSize : 24 + picked[2];
-    const Cell small = textCell(second, points, secondAt.x(), secondAt.y(), false);
-    QCOMPARE(field.pixel(small.x, small.y), secondBrush);
-    QCOMPARE(field.pixel(small.x + small.w - 1, small.y), secondBrush);
-    QCOMPARE(field.pixel(small.x - 1, small.y), background(small.x - 1, small.y));
-    QCOMPARE(field.pixel(small.x + small.w, small.y), background(small.x + small.w, small.y));
+    const QRect small = textCell(second, points, secondAt.x(), secondAt.y(), false);
+    QCOMPARE(field.pixel(small.x(), small.y()), secondBrush);
+    QCOMPARE(field.pixel(small.x() + small.width() - 1, small.y()), secondBrush);
+    QCOMPARE(field.pixel(small.x() - 1, small.y()), background(small.x() - 1, small.y()));
+    QCOMPARE(field.pixel(small.x() + small.width(), small.y()), background(small.x() + small.width(), small.y()));
 }
 
 void FrameTickTest::aWordRunsFromItsTickThroughTheAnswerToTheNextWord()
@@ -462,13 +436,13 @@ void FrameTickTest::aWordRunsFromItsTickThroughTheAnswerToTheNextWord()
     const QImage drawn = surface(*g.form);
     QTest::keyClick(g.form->inkey_l, 'c');
     const QImage flashed = surface(*g.form);
-    const Cell cell = textCell("cat", 20, 0, 230, true);
-    for (const int x : {cell.x, cell.x + cell.w - 1}) {
-        QCOMPARE(drawn.pixel(x, cell.y), qRgb(0, 0, 255));
-        QCOMPARE(flashed.pixel(x, cell.y), aqua);
+    const QRect cell = textCell("cat", 20, 0, 230, true);
+    for (const int x : {cell.x(), cell.x() + cell.width() - 1}) {
+        QCOMPARE(drawn.pixel(x, cell.y()), qRgb(0, 0, 255));
+        QCOMPARE(flashed.pixel(x, cell.y()), aqua);
     }
-    for (const int x : {cell.x - 1, cell.x + cell.w})
-        QCOMPARE(flashed.pixel(x, cell.y), drawn.pixel(x, cell.y));
+    for (const int x : {cell.x() - 1, cell.x() + cell.width()})
+        QCOMPARE(flashed.pixel(x, cell.y()), drawn.pixel(x, cell.y()));
 
     QTest::keyClicks(g.form->inkey_l, "at");
     QTest::keyClick(g.form->inkey_l, Qt::Key_Return);
@@ -559,9 +533,9 @@ void FrameTickTest::eachBannerTextTakesTheColourItsPickNames()
             size += replay.next(at >= 300 && at < 400 ? 20 : 10);
         }
         g.tick();
-        const Cell cell = textCell(text, size, offsets ? dx : 0, offsets ? 150 + dy : 150, true);
+        const QRect cell = textCell(text, size, offsets ? dx : 0, offsets ? 150 + dy : 150, true);
         const QImage field = surface(*g.form);
-        QCOMPARE(field.pixel(cell.x, cell.y), brush);
+        QCOMPARE(field.pixel(cell.x(), cell.y()), brush);
         const QRgb want = colours[pick];
         for (const QRgb other : colours) {
             if (other == want || other == brush)
@@ -607,10 +581,10 @@ void FrameTickTest::thePointsTextsAreAquaOnTheirBrush()
     const int size = sizeDraw < 0 ? 18 : 24 + replay.next(5);
     g.tick();
     const QImage field = surface(*g.form);
-    const Cell cell = textCell(text, size, place.x(), place.y(), false);
-    QCOMPARE(field.pixel(cell.x, cell.y), brush);
+    const QRect cell = textCell(text, size, place.x(), place.y(), false);
+    QCOMPARE(field.pixel(cell.x(), cell.y()), brush);
     if (brush == aqua)
-        QCOMPARE(countOf(field, cell, aqua), cell.w * cell.h);
+        QCOMPARE(countOf(field, cell, aqua), cell.width() * cell.height());
     else
         QVERIFY2(countOf(field, cell, aqua) > 10, qPrintable(QString::number(countOf(field, cell, aqua))));
 }
@@ -646,8 +620,8 @@ void FrameTickTest::theWordShowsOnEveryFrameBelowGameOver()
     const QRect dest = shakeDestination(replay);
     g.tick();
     const QImage field = surface(*g.form);
-    const Cell cell = textCell("dog", 20, 0, 230, true);
-    for (const QPoint corner : {QPoint(cell.x, cell.y), QPoint(cell.x + cell.w - 1, cell.y + cell.h - 1)})
+    const QRect cell = textCell("dog", 20, 0, 230, true);
+    for (const QPoint corner : {QPoint(cell.x(), cell.y()), QPoint(cell.x() + cell.width() - 1, cell.y() + cell.height() - 1)})
         QCOMPARE(field.pixel(corner), shown ? qRgb(0, 0, 255) : shaken(g.level, dest, corner.x(), corner.y()));
     QCOMPARE(countOf(field, cell, aqua) > 10, shown);
 }

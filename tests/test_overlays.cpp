@@ -107,16 +107,6 @@ static QRect extentOf(const QImage &img, const QRect &area, QRgb colour)
     return found;
 }
 
-static int countOf(const QImage &img, const QRect &area, QRgb colour)
-{
-    int n = 0;
-    const QRect clipped = area & img.rect();
-    for (int y = clipped.top(); y <= clipped.bottom(); ++y)
-        for (int x = clipped.left(); x <= clipped.right(); ++x)
-            n += img.pixel(x, y) == colour;
-    return n;
-}
-
 void OverlaysTest::everyTypedByteGetsABox_data()
 {
     QTest::addColumn<QString>("typed");

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFontMetrics>
 #include <QTest>
 
 static void copyFolder(const QString &from, const QString &to)
@@ -118,6 +119,25 @@ QRgb stretchedPixel(const QImage &picture, int left, int top, int right, int bot
     const int sx = (x - left) * 50 / (right - left);
     const int sy = (y - top) * 50 / (bottom - top);
     return picture.pixel(sx, sy) | 0xff000000u;
+}
+
+QRect textCell(const QString &text, int points, int x, int y, bool centred)
+{
+    Canvas measure(1, 1);
+    measure.setFontStyle(true, true);
+    measure.setFontSize(points);
+    const int w = measure.textWidth(toCp932(text));
+    return QRect(centred ? (500 - w) / 2 + x : x, y, w, QFontMetrics(measure.font()).height());
+}
+
+int countOf(const QImage &image, const QRect &area, QRgb colour)
+{
+    int n = 0;
+    const QRect clipped = area & image.rect();
+    for (int y = clipped.top(); y <= clipped.bottom(); ++y)
+        for (int x = clipped.left(); x <= clipped.right(); ++x)
+            n += image.pixel(x, y) == (colour | 0xff000000u);
+    return n;
 }
 
 std::string sjis(const char *utf8)

@@ -57,5 +57,12 @@ QImage picture(const GameFolder &folder, const QString &name);
 // when the block is stretched onto the destination (left, top, right, bottom).
 QRgb stretchedPixel(const QImage &picture, int left, int top, int right, int bottom, int x, int y);
 
+// The cell a text fills as the frame tick draws it, bold italic at that
+// size: its top-left at (x, y), or centred on the field and moved by x.
+QRect textCell(const QString &text, int points, int x, int y, bool centred);
+
+// How many pixels of the area have exactly this colour.
+int countOf(const QImage &image, const QRect &area, QRgb colour);
+
 // Code-page-932 bytes of a UTF-8 literal, for readable tests.
 std::string sjis(const char *utf8);
