@@ -26,28 +26,10 @@ Options look(bool calm)
     return options;
 }
 
-// A started game on a list of one word, over the shipped level-1 picture.
-struct Game {
-    GameFolder folder;
-    BoxRecorder boxes;
-    std::unique_ptr<TForm1> form;
-    QImage level;
+// A started game over the shipped level-1 picture, in either look.
+struct Game : StartedGame {
+    explicit Game(bool calm) : StartedGame(look(calm)) {}
 
-    explicit Game(bool calm)
-    {
-        QByteArray list;
-        for (int i = 0; i < wordCount; ++i)
-            list += "cat\r\n";
-        folder.write("dat/name.dat", list);
-        form = createForm(folder, look(calm));
-        form->show();
-        uint16_t key = VK_RETURN;
-        form->inkey_lKeyDown(form->inkey_l, key, {});
-        level = picture(folder, "1.bmp");
-        my.time = 30;
-    }
-
-    void tick() { form->Timer1Timer(form->Timer1); }
     QImage field() const { return surface(*form); }
     // The level picture magnified ten times, without a shake.
     QRgb still(int x, int y) const { return stretchedPixel(level, 0, 0, 500, 500, x, y); }

@@ -12,31 +12,7 @@ namespace {
 
 const QRgb aqua = qRgb(0, 255, 255);
 
-// A started game on a word list of one word repeated, so the picker draws
-// once for the word and once for its chance of random letters.
-struct Game {
-    GameFolder folder;
-    BoxRecorder boxes;
-    std::unique_ptr<TForm1> form;
-    QImage level;
-
-    Game()
-    {
-        QByteArray list;
-        for (int i = 0; i < wordCount; ++i)
-            list += "cat\r\n";
-        folder.write("dat/name.dat", list);
-        form = createForm(folder);
-        form->show();
-        uint16_t key = VK_RETURN;
-        form->inkey_lKeyDown(form->inkey_l, key, {});
-        level = picture(folder, "1.bmp");
-        // Away from the five-second warning and its extra draw.
-        my.time = 30;
-    }
-
-    void tick() { form->Timer1Timer(form->Timer1); }
-};
+using Game = StartedGame;
 
 // Draws from a copy of the generator, to know what the tick will pick.
 struct Replay {

@@ -103,6 +103,25 @@ std::unique_ptr<TForm1> createFormAt(const Places &places, const Options &option
     return std::make_unique<TForm1>(options);
 }
 
+StartedGame::StartedGame(const Options &options)
+{
+    QByteArray list;
+    for (int i = 0; i < wordCount; ++i)
+        list += "cat\r\n";
+    folder.write("dat/name.dat", list);
+    form = createForm(folder, options);
+    form->show();
+    uint16_t key = VK_RETURN;
+    form->inkey_lKeyDown(form->inkey_l, key, {});
+    level = picture(folder, "1.bmp");
+    my.time = 30;
+}
+
+void StartedGame::tick()
+{
+    form->Timer1Timer(form->Timer1);
+}
+
 QImage surface(TForm1 &form)
 {
     return form.cg->canvas().image();

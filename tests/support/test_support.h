@@ -2,6 +2,7 @@
 
 #include "app/error_report.h"
 #include "app/unit1.h"
+#include "game/game_state.h"
 
 #include <QImage>
 #include <QList>
@@ -40,6 +41,19 @@ public:
     QList<ShownBox> boxes;
     QStringList errors() const;
     QStringList messages() const;
+};
+
+// A game started by RETURN on a word list of one word, "cat", repeated: the
+// picker draws once for the word and once for its chance of random letters.
+// Its clock stands at 30, away from the five-second warning and its draw.
+struct StartedGame {
+    GameFolder folder;
+    BoxRecorder boxes;
+    std::unique_ptr<TForm1> form;
+    QImage level; // the level-1 picture as the game loads it
+
+    explicit StartedGame(const Options &options = Options());
+    void tick();
 };
 
 // Program-start state, then a new form on the folder: FormCreate runs.
