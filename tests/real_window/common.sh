@@ -35,7 +35,7 @@ rw_processes() {
     local dir entry entries=()
     for dir in /proc/[0-9]*; do
         [ "${dir#/proc/}" = $$ ] || [ "${dir#/proc/}" = "$BASHPID" ] && continue
-        mapfile -d '' -t entries <"$dir/environ" 2>/dev/null || continue
+        mapfile -d '' -t entries 2>/dev/null <"$dir/environ" || continue
         for entry in "${entries[@]}"; do
             [ "$entry" = "XDG_RUNTIME_DIR=$RW_WORK/runtime" ] && echo "${dir#/proc/}" && break
         done
