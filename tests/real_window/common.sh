@@ -40,6 +40,7 @@ rw_processes() {
             [ "$entry" = "XDG_RUNTIME_DIR=$RW_WORK/runtime" ] && echo "${dir#/proc/}" && break
         done
     done
+    return 0
 }
 
 rw_cleanup() {
