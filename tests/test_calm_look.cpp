@@ -31,6 +31,17 @@ struct Game : StartedGame {
     explicit Game(bool calm) : StartedGame(look(calm)) {}
 
     QImage field() const { return surface(*form); }
+    // The field after one tick at this phase from this seed, with a count of
+    // 12 and 57 points to show.
+    QImage frameAt(int at, uint32_t seed)
+    {
+        my.cool = 12;
+        point = 57;
+        phase = at;
+        randomGen.seed = seed;
+        tick();
+        return field();
+    }
     // The level picture magnified ten times, without a shake.
     QRgb still(int x, int y) const { return stretchedPixel(level, 0, 0, 500, 500, x, y); }
 };
@@ -151,12 +162,7 @@ void CalmLookTest::bannersStandStillInOneColourWithoutFlashes()
     const QRect cell = textCell(text, points, 0, 150, true);
     for (const uint32_t seed : {20240611u, 987654321u, 3141592653u, 271828182u}) {
         Game g(true);
-        my.cool = 12;
-        point = 57;
-        phase = at;
-        randomGen.seed = seed;
-        g.tick();
-        const QImage field = g.field();
+        const QImage field = g.frameAt(at, seed);
         for (const QPoint corner : {cell.topLeft(), cell.bottomRight()})
             QCOMPARE(field.pixel(corner), brush);
         for (const QPoint outside : {cell.topLeft() - QPoint(1, 1), cell.bottomRight() + QPoint(1, 1)})
@@ -190,12 +196,7 @@ void CalmLookTest::thePointsShowOnOneBrush()
     const QRect cell = textCell(text, points, place.x(), place.y(), false);
     for (const uint32_t seed : {20240611u, 987654321u}) {
         Game g(true);
-        my.cool = 12;
-        point = 57;
-        phase = at;
-        randomGen.seed = seed;
-        g.tick();
-        const QImage field = g.field();
+        const QImage field = g.frameAt(at, seed);
         QCOMPARE(field.pixel(cell.topLeft()), blue);
         QCOMPARE(field.pixel(cell.bottomRight()), blue);
         QVERIFY(countOf(field, cell, aqua) > 10);
