@@ -39,36 +39,6 @@ void print(FILE *to, const char *source, const char *kind, const Finding &findin
         std::fprintf(to, "%s: %s: %s\n", source, kind, text.constData());
 }
 
-// Returns 0 or an errno.
-int readAll(const char *path, QByteArray &bytes)
-{
-    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return errno;
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-        const int err = S_ISDIR(st.st_mode) ? EISDIR : errno;
-        ::close(fd);
-        return err;
-    }
-    char buffer[4096];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n == 0)
-            break;
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            const int err = errno;
-            ::close(fd);
-            return err;
-        }
-        bytes.append(buffer, static_cast<qsizetype>(n));
-    }
-    ::close(fd);
-    return 0;
-}
-
 // The game must read back exactly the words that were checked.
 bool readsBackAsChecked(const std::string &onDisk, const WordListCheck &check)
 {
@@ -106,7 +76,7 @@ std::string replaceWhole(const std::string &target, const WordListCheck &check)
         problem = std::strerror(err);
     } else {
         QByteArray onDisk;
-        err = readAll(temporary.c_str(), onDisk);
+        err = readWholeFile(temporary.c_str(), onDisk);
         if (err != 0)
             problem = std::strerror(err);
         else if (!readsBackAsChecked(onDisk.toStdString(), check))
@@ -150,8 +120,8 @@ int main(int argc, char *argv[])
     const char *target = argv[2];
 
     QByteArray utf8;
-    if (const int err = readAll(source, utf8)) {
-        std::fprintf(stderr, "%s: error: cannot read it: %s\n", source, std::strerror(err));
+    if (const std::string problem = readWordSource(source, utf8); !problem.empty()) {
+        std::fprintf(stderr, "%s: error: %s\n", source, problem.c_str());
         return refused;
     }
 

@@ -9,6 +9,11 @@
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -263,6 +268,42 @@ WordListCheck checkWordList(const QByteArray &utf8)
         check.bytes.clear();
     }
     return check;
+}
+
+int readWholeFile(const char *path, QByteArray &bytes)
+{
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        const int err = S_ISDIR(st.st_mode) ? EISDIR : errno;
+        ::close(fd);
+        return err;
+    }
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n == 0)
+            break;
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            const int err = errno;
+            ::close(fd);
+            return err;
+        }
+        bytes.append(buffer, static_cast<qsizetype>(n));
+    }
+    ::close(fd);
+    return 0;
+}
+
+std::string readWordSource(const char *path, QByteArray &utf8)
+{
+    if (const int err = readWholeFile(path, utf8))
+        return std::string("cannot read it: ") + std::strerror(err);
+    return {};
 }
 
 std::vector<std::string> readWordFile(const std::string &bytes)

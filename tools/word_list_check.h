@@ -46,5 +46,12 @@ struct WordListCheck {
 
 WordListCheck checkWordList(const QByteArray &utf8);
 
+// Reads a word source for the tool and the game alike. Returns an empty
+// text, or why it could not (UTF-8, "cannot read it: ...").
+std::string readWordSource(const char *path, QByteArray &utf8);
+
+// Reads a whole file. Returns 0 or an errno.
+int readWholeFile(const char *path, QByteArray &bytes);
+
 // The entries the game reads from name.dat bytes, by the game's own reader.
 std::vector<std::string> readWordFile(const std::string &bytes);
