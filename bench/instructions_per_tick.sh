@@ -7,7 +7,7 @@ set -euo pipefail
 bench=${1:?usage: $0 <bench_frame> [state...]}
 shift
 states=("$@")
-[ ${#states[@]} -gt 0 ] || states=(typing cool warning nextlevel)
+[ ${#states[@]} -gt 0 ] || states=(typing cool nextlevel gameover warning)
 few=50
 many=250
 out=$(mktemp -d)
