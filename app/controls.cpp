@@ -6,7 +6,10 @@
 
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QScreen>
+#include <QStyle>
+#include <cmath>
 #include <limits>
 
 void setControlVisible(QWidget *control, bool visible)
@@ -92,6 +95,91 @@ void Label::setFontColor(TColor c)
     QPalette p = palette();
     p.setColor(QPalette::WindowText, QColor::fromRgb(0xff000000u | c));
     setPalette(p);
+}
+
+// The labels over the play-field repaint with it on every frame; shaping
+// their text each time cost more than the rest of the frame. The lines are
+// placed as QPainter::drawText places them for QLabel, so the pixels are
+// the same.
+void Label::layOut()
+{
+    const int flags = QStyle::visualAlignment(Qt::LeftToRight, alignment()) | (wordWrap() ? Qt::TextWordWrap : 0);
+    const QRect r = contentsRect();
+    const QString shown = text();
+    if (laid_ && laid_->text == shown && laid_->font == font() && laid_->rect == r && laid_->flags == flags)
+        return;
+    ++layouts_;
+    laid_ = std::make_unique<Laid>();
+    laid_->text = shown;
+    laid_->font = font();
+    laid_->rect = r;
+    laid_->flags = flags;
+
+    QString lines = shown;
+    for (QChar &c : lines) {
+        if (c == QLatin1Char('\r') || c == QLatin1Char('\t'))
+            c = QLatin1Char(' ');
+        else if (c == QLatin1Char('\n'))
+            c = QChar::LineSeparator;
+    }
+    QTextLayout &layout = laid_->layout;
+    layout.setText(lines);
+    layout.setFont(font());
+    QTextOption option;
+    option.setTextDirection(Qt::LeftToRight);
+    option.setAlignment(Qt::AlignLeft);
+    layout.setTextOption(option);
+    layout.setCacheEnabled(true);
+
+    const bool wrap = flags & Qt::TextWordWrap;
+    const qreal lineWidth = wrap ? std::max<qreal>(0, r.width()) : 0x01000000;
+    const qreal leading = QFontMetricsF(font()).leading();
+    qreal height = -leading;
+    qreal width = 0;
+    layout.beginLayout();
+    for (;;) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(lineWidth);
+        height += leading;
+        height = std::ceil(height);
+        line.setPosition(QPointF(0, height));
+        height += line.ascent() + line.descent();
+        width = std::max(width, line.naturalTextWidth());
+        if (height >= r.height())
+            break;
+    }
+    layout.endLayout();
+
+    qreal x = 0;
+    if (flags & Qt::AlignRight)
+        x = r.width() - width;
+    else if (flags & Qt::AlignHCenter)
+        x = std::round((r.width() - width) / 2);
+    laid_->clip = !QRectF(r).contains(QRectF(r.x() + x, r.y(), width, height));
+    for (int i = 0; i < layout.lineCount(); ++i) {
+        const qreal advance = layout.lineAt(i).horizontalAdvance();
+        qreal lineX = 0;
+        if (flags & Qt::AlignRight)
+            lineX = r.width() - advance;
+        else if (flags & Qt::AlignHCenter)
+            lineX = (r.width() - advance) / 2;
+        laid_->lineX.push_back(r.x() + lineX);
+    }
+}
+
+void Label::paintEvent(QPaintEvent *)
+{
+    if (text().isEmpty())
+        return;
+    layOut();
+    QPainter painter(this);
+    painter.setPen(QPen(palette().brush(foregroundRole()), painter.pen().widthF()));
+    if (laid_->clip)
+        painter.setClipRect(laid_->rect, Qt::IntersectClip);
+    for (int i = 0; i < laid_->layout.lineCount(); ++i)
+        laid_->layout.lineAt(i).draw(&painter, QPointF(laid_->lineX[static_cast<size_t>(i)], laid_->rect.y()));
 }
 
 uint16_t virtualKeyOf(const QKeyEvent *event)

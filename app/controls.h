@@ -5,9 +5,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTextLayout>
 #include <QTimer>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 // Shows or hides a control. A hidden control that held the focus leaves no
@@ -37,14 +39,34 @@ public:
     const std::string &caption() const { return caption_; }
     void setFontColor(TColor c);
     TColor fontColor() const { return fontColor_; }
+    // How often the caption was laid out for painting.
+    int layouts() const { return layouts_; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     void fitToCaption();
+    // Lays the caption out as QLabel does on every paint, once for each
+    // caption, font, size and alignment.
+    void layOut();
 
     Sizing sizing_;
     std::string caption_;
     TColor fontColor_ = clBlack;
     int rightEdge_ = 0;
+
+    struct Laid {
+        QString text;
+        QFont font;
+        QRect rect;
+        int flags = 0;
+        QTextLayout layout;
+        std::vector<qreal> lineX;
+        bool clip = false;
+    };
+    std::unique_ptr<Laid> laid_;
+    int layouts_ = 0;
 };
 
 // Key codes of the key-down event: RETURN and the keypad's Enter are 13;

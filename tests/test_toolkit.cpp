@@ -12,6 +12,7 @@
 #include <QEventLoop>
 #include <QFontInfo>
 #include <QInputMethodEvent>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -33,6 +34,8 @@ private slots:
     void timersBelowTenMillisecondsRunAtTen();
     void aTimerWithoutHandlerNeverTicks();
     void labelsIgnoreEqualCaptionsAndGrowFromTheirAnchor();
+    void labelsPaintAsQtsOwnLabelFromOneLayoutPerCaption_data();
+    void labelsPaintAsQtsOwnLabelFromOneLayoutPerCaption();
     void theReportAppendsAPeriodAfterHigherCharacters_data();
     void theReportAppendsAPeriodAfterHigherCharacters();
     void aFailingTimerKeepsTickingWhileItsReportIsOpen();
@@ -263,6 +266,106 @@ void ToolkitTest::labelsIgnoreEqualCaptionsAndGrowFromTheirAnchor()
     left.setText("sentinel");
     left.setCaption("LV:1\rCOOL:0\rTIME:37");
     QCOMPARE(left.text(), QString("sentinel"));
+}
+
+namespace {
+
+// A picture under the labels, so that every blended pixel of their text shows.
+struct Backdrop : QWidget {
+    QImage picture{200, 120, QImage::Format_RGB32};
+    Backdrop()
+    {
+        setFixedSize(picture.size());
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                picture.setPixel(x, y, qRgb(x * 255 / 200, (x * y) % 256, y * 2));
+    }
+    void paintEvent(QPaintEvent *) override { QPainter(this).drawImage(0, 0, picture); }
+};
+
+} // namespace
+
+void ToolkitTest::labelsPaintAsQtsOwnLabelFromOneLayoutPerCaption_data()
+{
+    QTest::addColumn<QByteArray>("caption");
+    QTest::addColumn<int>("pixels");
+    QTest::addColumn<bool>("italic");
+    QTest::addColumn<int>("align");
+    QTest::addColumn<int>("sizing"); // Label::Sizing
+    QTest::addColumn<QRect>("place");
+    QTest::addColumn<bool>("wrap");
+    const int left = Qt::AlignLeft | Qt::AlignTop, right = Qt::AlignRight | Qt::AlignTop;
+    const int centre = Qt::AlignHCenter | Qt::AlignTop;
+    const int grow = int(Label::Sizing::GrowRight), growLeft = int(Label::Sizing::GrowLeft);
+    const int fixed = int(Label::Sizing::Fixed);
+    // The status panel, the title texts and the key label, as the form has them.
+    QTest::newRow("three lines from the left") << QByteArray("LV:3\rCOOL:-1\rTIME:25") << 24 << true << left << grow
+                                               << QRect(0, 0, 0, 0) << false;
+    QTest::newRow("two lines from the right") << QByteArray("SCORE:98765\rHI:100") << 24 << true << right
+                                              << growLeft << QRect(195, 10, 0, 0) << false;
+    QTest::newRow("centred, cut at the bottom") << QByteArray(sjis("現在のクリア数：LV 0\r（「h」+RETURN：ＣＧviewMode）").c_str())
+                                                << 16 << true << centre << fixed << QRect(4, 30, 193, 33) << false;
+    QTest::newRow("centred, wrapped") << QByteArray("PUSH RETURN KEY !!!!!!!") << 16 << false << centre << fixed
+                                      << QRect(10, 50, 120, 40) << true;
+    QTest::newRow("one line, odd width") << QByteArray("SCORE:7") << 24 << true << centre << fixed
+                                         << QRect(3, 3, 151, 40) << false;
+}
+
+void ToolkitTest::labelsPaintAsQtsOwnLabelFromOneLayoutPerCaption()
+{
+    // Pixel for pixel what QLabel paints; the text is laid out once, however often it is painted.
+    QFETCH(QByteArray, caption);
+    QFETCH(int, pixels);
+    QFETCH(bool, italic);
+    QFETCH(int, align);
+    QFETCH(int, sizing);
+    QFETCH(QRect, place);
+    QFETCH(bool, wrap);
+    GameFolder folder;
+    BoxRecorder boxes;
+    auto form = createForm(folder); // the Japanese faces
+    QFont font(gothicFace);
+    font.setPixelSize(pixels);
+    font.setBold(true);
+    font.setItalic(italic);
+
+    Backdrop ours;
+    Label label(&ours, Label::Sizing(sizing));
+    label.setAlignment(Qt::Alignment(align));
+    label.setWordWrap(wrap);
+    label.setFont(font);
+    label.setFontColor(clNavy);
+    if (sizing == int(Label::Sizing::GrowLeft))
+        label.anchorRight(place.x(), place.y());
+    else if (sizing == int(Label::Sizing::GrowRight))
+        label.move(place.topLeft());
+    else
+        label.setGeometry(place);
+    label.setCaption(caption.toStdString());
+
+    Backdrop theirs;
+    QLabel plain(&theirs);
+    plain.setTextFormat(Qt::PlainText);
+    plain.setAlignment(Qt::Alignment(align));
+    plain.setWordWrap(wrap);
+    plain.setFont(font);
+    plain.setText(label.text());
+    plain.setGeometry(label.geometry());
+
+    for (const TColor colour : {clNavy, clWhite}) {
+        label.setFontColor(colour);
+        QPalette p = plain.palette();
+        p.setColor(QPalette::WindowText, QColor::fromRgb(0xff000000u | colour));
+        plain.setPalette(p);
+        const QImage want = theirs.grab().toImage();
+        const QImage got = ours.grab().toImage();
+        QVERIFY(want != Backdrop().grab().toImage());
+        QCOMPARE(got, want);
+    }
+    QCOMPARE(label.layouts(), 1);
+    label.setCaption("LV:4");
+    label.grab();
+    QCOMPARE(label.layouts(), 2);
 }
 
 void ToolkitTest::theReportAppendsAPeriodAfterHigherCharacters_data()
