@@ -68,10 +68,11 @@ void Canvas::fill(int left, int top, int right, int bottom, TColor c)
         std::memcpy(bits + y * stride + left * static_cast<qsizetype>(sizeof(QRgb)), first, rowBytes);
 }
 
-void Canvas::touched()
+void Canvas::touched(int left, int top, int right, int bottom)
 {
-    if (changed_)
-        changed_();
+    const QRect area = QRect(left, top, right - left, bottom - top) & image_.rect();
+    if (changed_ && !area.isEmpty())
+        changed_(area);
 }
 
 void Canvas::rectangle(int left, int top, int right, int bottom)
@@ -85,7 +86,7 @@ void Canvas::rectangle(int left, int top, int right, int bottom)
     fill(left, top + 1, left + 1, bottom - 1, penColor_);
     fill(right - 1, top + 1, right, bottom - 1, penColor_);
     fill(left + 1, top + 1, right - 1, bottom - 1, brushColor_);
-    touched();
+    touched(left, top, right, bottom);
 }
 
 // Laying a text out costs more than drawing it; the frame tick draws the same
@@ -107,6 +108,9 @@ const Canvas::LaidOut &Canvas::laidOut(const std::string &cp932) const
     const QFontMetrics metrics(font_);
     laid.width = metrics.horizontalAdvance(laid.text.text());
     laid.height = metrics.height();
+    // A pixel more all round for the blending at the glyphs' edges.
+    laid.covered = (metrics.boundingRect(laid.text.text()).translated(0, metrics.ascent()).adjusted(-1, -1, 1, 1))
+        | QRect(0, 0, laid.width, laid.height);
     return laidOut_.emplace(key, std::move(laid)).first->second;
 }
 
@@ -128,7 +132,8 @@ void Canvas::textOut(int x, int y, const std::string &cp932)
         // Qt places text by its baseline.
         painter.drawText(x, y + QFontMetrics(font_).ascent(), laid.text.text());
     painter.end();
-    touched();
+    const QRect covered = laid.covered.translated(x, y);
+    touched(covered.left(), covered.top(), covered.right() + 1, covered.bottom() + 1);
 }
 
 int Canvas::textWidth(const std::string &cp932) const
@@ -191,7 +196,7 @@ void Canvas::copyRect(const Rect &dest, const QImage &picture, const Rect &src)
             out = std::fill_n(out, run.length, pixel);
         }
     }
-    touched();
+    touched(x0, y0, x1, y1);
 }
 
 Image::Image(QWidget *parent) : QWidget(parent)
@@ -203,17 +208,19 @@ Canvas &Image::canvas()
 {
     if (!canvas_) {
         canvas_ = std::make_unique<Canvas>(width(), height());
-        canvas_->setChangeHandler([this] {
+        canvas_->setChangeHandler([this](const QRect &area) {
             if (!drawn_) {
                 drawn_ = true;
                 // From now on every paint covers the field: nothing under it
                 // needs painting first.
                 setAttribute(Qt::WA_OpaquePaintEvent);
             }
-            // A frame draws a dozen times; one pending update covers them all.
-            if (!updatePending_) {
-                updatePending_ = true;
-                update();
+            // A frame draws a dozen times, mostly inside what its shake copy
+            // already asked for: only what is new is asked for.
+            const QRegion fresh = QRegion(area).subtracted(pending_);
+            if (!fresh.isEmpty()) {
+                pending_ += fresh;
+                update(fresh);
             }
         });
     }
@@ -223,10 +230,11 @@ Canvas &Image::canvas()
 void Image::paintEvent(QPaintEvent *event)
 {
     // Until the surface is first drawn the form's colour shows through.
-    updatePending_ = false;
+    pending_ = QRegion();
     if (!drawn_)
         return;
     QPainter painter(this);
-    // Labels over the field repaint a corner of it at almost every tick.
-    painter.drawImage(event->rect(), canvas_->image(), event->rect());
+    // Only what changed, and what labels over the field changed above it.
+    for (const QRect &area : event->region())
+        painter.drawImage(area, canvas_->image(), area);
 }

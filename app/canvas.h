@@ -4,6 +4,7 @@
 
 #include <QFont>
 #include <QImage>
+#include <QRegion>
 #include <QStaticText>
 #include <QWidget>
 #include <cstdint>
@@ -71,8 +72,8 @@ public:
     void copyRect(const Rect &dest, const QImage &source, const Rect &src);
 
     const QImage &image() const { return image_; }
-    // Called after every drawing.
-    void setChangeHandler(std::function<void()> handler) { changed_ = std::move(handler); }
+    // Called after every drawing with the area it changed.
+    void setChangeHandler(std::function<void(const QRect &)> handler) { changed_ = std::move(handler); }
 
 private:
     void fill(int left, int top, int right, int bottom, TColor c);
@@ -81,9 +82,12 @@ private:
         QStaticText text;
         int width = 0;
         int height = 0;
+        // What the glyphs and the cell cover, from the cell's top-left:
+        // italics lean out of the cell.
+        QRect covered;
     };
     const LaidOut &laidOut(const std::string &cp932) const;
-    void touched();
+    void touched(int left, int top, int right, int bottom);
 
     QImage image_;
     TColor penColor_ = clBlack;
@@ -97,7 +101,7 @@ private:
     int fontKey_ = 0;
     std::map<int, QFont> fonts_;
     mutable std::map<std::pair<int, std::string>, LaidOut> laidOut_;
-    std::function<void()> changed_;
+    std::function<void(const QRect &)> changed_;
     struct Run {
         int length;
         int column;
@@ -121,6 +125,7 @@ protected:
 private:
     std::unique_ptr<Canvas> canvas_;
     bool drawn_ = false;
-    bool updatePending_ = false;
+    // What was drawn since the last paint, asked to be painted.
+    QRegion pending_;
     Picture picture_;
 };

@@ -228,9 +228,11 @@ void TForm1::show_picture(const std::string &path)
     cg->canvas().copyRect({0, 0, 500, 500}, bak->picture().image(), {0, 0, 50, 50});
 }
 
+// What waits to be painted is painted now, and the event loop has nothing
+// left of it to paint again.
 void TForm1::Update()
 {
-    repaint();
+    QCoreApplication::sendPostedEvents(this, QEvent::UpdateRequest);
 }
 
 // The frame is known once the window exists: centre again by its real size.

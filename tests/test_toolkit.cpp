@@ -27,6 +27,7 @@ private slots:
     void japaneseTextRendersAsGlyphs();
     void theSurfaceStartsWithTheDefaultSettings();
     void stretchedCopyRepeatsPixelsAndClipsToTheSurface();
+    void everyDrawingReportsTheAreaItChanged();
     void aFailedPictureLoadKeepsTheOldPicture_data();
     void aFailedPictureLoadKeepsTheOldPicture();
     void textsConvertThroughCodePage932();
@@ -162,6 +163,56 @@ void ToolkitTest::stretchedCopyRepeatsPixelsAndClipsToTheSurface()
     canvas.copyRect({-3, -2, 507, 509}, source, {0, 0, 50, 50});
     for (const QPoint p : {QPoint(0, 0), QPoint(7, 8), QPoint(250, 250), QPoint(499, 499)})
         QCOMPARE(canvas.image().pixel(p), stretchedPixel(source, -3, -2, 507, 509, p.x(), p.y()));
+}
+
+void ToolkitTest::everyDrawingReportsTheAreaItChanged()
+{
+    // The play-field repaints only what its drawings report: a changed pixel outside it would
+    // stay off the screen.
+    GameFolder folder;
+    BoxRecorder boxes;
+    auto form = createForm(folder); // the Japanese faces
+    const QImage level = picture(folder, "1.bmp");
+    Canvas canvas(500, 500);
+    QRect reported;
+    int reports = 0;
+    canvas.setChangeHandler([&](const QRect &area) {
+        reported = area;
+        ++reports;
+    });
+    Random gen;
+    gen.seed = 77;
+    const std::string texts[] = {sjis("残り５秒!!"), "COOL!!", "GAMEOVER!!", "+1200", "fjWAy", sjis("ゲーム")};
+    for (int n = 0; n < 300; ++n) {
+        const QImage before = canvas.image().copy();
+        reported = QRect();
+        const int kind = gen.random(3);
+        const int x = gen.random(560) - 30, y = gen.random(560) - 30;
+        canvas.setBrushColor(gen.random(0x1000000));
+        canvas.setPenColor(gen.random(0x1000000));
+        canvas.setFontColor(gen.random(0x1000000));
+        if (kind == 0) {
+            canvas.setFontSize(8 + gen.random(33));
+            canvas.setFontStyle(gen.random(2), gen.random(2));
+            canvas.textOut(x, y, texts[gen.random(6)]);
+        } else if (kind == 1) {
+            canvas.rectangle(x, y, x + gen.random(80), y + gen.random(80));
+        } else {
+            canvas.copyRect({x - 500, y - 500, x + gen.random(60), y + gen.random(60)}, level, {0, 0, 50, 50});
+        }
+        for (int py = 0; py < 500; ++py) {
+            const auto *now = reinterpret_cast<const QRgb *>(canvas.image().constScanLine(py));
+            const auto *was = reinterpret_cast<const QRgb *>(before.constScanLine(py));
+            if (std::equal(now, now + 500, was))
+                continue;
+            for (int px = 0; px < 500; ++px)
+                if (now[px] != was[px] && !reported.contains(px, py))
+                    QFAIL(qPrintable(QStringLiteral("drawing %1 (kind %2) changed (%3, %4) outside %5")
+                                         .arg(n).arg(kind).arg(px).arg(py).arg(QDebug::toString(reported))));
+        }
+        QVERIFY(reported.isNull() || QRect(0, 0, 500, 500).contains(reported));
+    }
+    QVERIFY(reports > 200);
 }
 
 void ToolkitTest::aFailedPictureLoadKeepsTheOldPicture_data()
