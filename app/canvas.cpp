@@ -191,9 +191,21 @@ void Canvas::copyRect(const Rect &dest, const QImage &picture, const Rect &src)
             continue;
         }
         const QRgb *in = reinterpret_cast<const QRgb *>(source.constScanLine(sy));
+        QRgb *const end = out + (x1 - x0);
         for (const Run &run : runs_) {
             const QRgb pixel = run.column >= 0 ? (in[run.column] | 0xff000000u) : 0xff000000u;
-            out = std::fill_n(out, run.length, pixel);
+            QRgb *const next = out + run.length;
+            // Four pixels a store: the last store of a run may reach three
+            // pixels into the next run, which is written after it.
+            if (next + 3 <= end) {
+                using Four = QRgb __attribute__((vector_size(16)));
+                const Four four = {pixel, pixel, pixel, pixel};
+                for (; out < next; out += 4)
+                    std::memcpy(out, &four, sizeof four);
+            } else {
+                std::fill(out, next, pixel);
+            }
+            out = next;
         }
     }
     touched(x0, y0, x1, y1);
