@@ -229,14 +229,28 @@ Canvas &Image::canvas()
             }
             // A frame draws a dozen times, mostly inside what its shake copy
             // already asked for: only what is new is asked for.
-            const QRegion fresh = QRegion(area).subtracted(pending_);
-            if (!fresh.isEmpty()) {
-                pending_ += fresh;
+            QRegion fresh = QRegion(area).subtracted(pending_);
+            if (fresh.isEmpty())
+                return;
+            pending_ += fresh;
+            fresh -= hidden();
+            if (!fresh.isEmpty())
                 update(fresh);
-            }
         });
     }
     return *canvas_;
+}
+
+QRegion Image::hidden() const
+{
+    QRegion region;
+    const QObjectList &siblings = parentWidget()->children();
+    for (qsizetype i = siblings.indexOf(const_cast<Image *>(this)) + 1; i < siblings.size(); ++i) {
+        const auto *control = qobject_cast<const QWidget *>(siblings[i]);
+        if (control && control->isVisible() && control->testAttribute(Qt::WA_OpaquePaintEvent))
+            region += control->geometry().translated(-pos());
+    }
+    return region;
 }
 
 void Image::paintEvent(QPaintEvent *event)
@@ -247,6 +261,9 @@ void Image::paintEvent(QPaintEvent *event)
         return;
     QPainter painter(this);
     // Only what changed, and what labels over the field changed above it.
-    for (const QRect &area : event->region())
+    // A rectangle at a time, clipped to itself: a plain copy of its rows.
+    for (const QRect &area : event->region()) {
+        painter.setClipRect(area);
         painter.drawImage(area, canvas_->image(), area);
+    }
 }

@@ -123,6 +123,9 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    // What opaque controls above the field hide of it.
+    QRegion hidden() const;
+
     std::unique_ptr<Canvas> canvas_;
     bool drawn_ = false;
     // What was drawn since the last paint, asked to be painted.

@@ -106,6 +106,9 @@ TForm1::TForm1(const Options &options, QWidget *parent)
     inkey_l = new Edit(this);
     inkey_l->setGeometry(164, 316, 173, 35);
     inkey_l->setFrame(false);
+    // Without a frame the box fills itself with its navy: the field under it
+    // need not be painted, nor the box again when the field changes.
+    inkey_l->setAttribute(Qt::WA_OpaquePaintEvent);
     inkey_l->setFont(gameFont(minchoFace, 29, true, true));
     setPaletteColour(inkey_l, QPalette::Base, clNavy);
     setPaletteColour(inkey_l, QPalette::Text, clSilver);

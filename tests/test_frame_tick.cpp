@@ -616,12 +616,12 @@ void FrameTickTest::eachFrameIsPaintedOnceAndBannersAtOnce_data()
     QTest::addColumn<int>("at");
     QTest::addColumn<bool>("key");
     QTest::addColumn<QRect>("atOnce"); // what is painted before the handler returns
-    QTest::addColumn<QRect>("later");  // what the event loop paints after it
+    QTest::addColumn<QRect>("later");  // what the event loop paints after it, but the edit box
     const QRect field(0, 0, 500, 500);
     const QRect meter(120, 0, 370, 30);
     // The word flashes in its cell (worked out in the test, in the form's faces) and no more;
-    // then the edit box shows the key, over the field.
-    QTest::newRow("a key while a word is on offer") << 10 << true << QRect(0, 0, 1, 1) << QRect(164, 316, 173, 35);
+    // the edit box then shows the key by itself.
+    QTest::newRow("a key while a word is on offer") << 10 << true << QRect(0, 0, 1, 1) << QRect();
     QTest::newRow("new word") << 1 << false << QRect() << field;
     QTest::newRow("word on offer") << 10 << false << QRect() << field;
     QTest::newRow("end of COOL") << 109 << false << QRect() << field;
@@ -671,7 +671,8 @@ void FrameTickTest::eachFrameIsPaintedOnceAndBannersAtOnce()
     for (int i = 0; i < 3; ++i)
         QCoreApplication::processEvents();
     QCOMPARE(counter.paints, later.isNull() ? 0 : 1);
-    QCOMPARE(counter.painted, later.isNull() ? QRegion() : QRegion(later));
+    // The edit box fills itself: the field under it is never painted.
+    QCOMPARE(counter.painted, QRegion(later).subtracted(g.form->inkey_l->geometry()));
 }
 
 void FrameTickTest::theLevelBonusKeepsTheRunningClocksPeriod()
