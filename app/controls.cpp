@@ -4,6 +4,7 @@
 #include "app/text.h"
 #include "game/game_error.h"
 
+#include <QGlyphRun>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPainter>
@@ -169,17 +170,96 @@ void Label::layOut()
     }
 }
 
+void Label::drawLines(QPainter &painter) const
+{
+    if (laid_->clip)
+        painter.setClipRect(laid_->rect, Qt::IntersectClip);
+    for (int i = 0; i < laid_->layout.lineCount(); ++i)
+        laid_->layout.lineAt(i).draw(&painter, QPointF(laid_->lineX[static_cast<size_t>(i)], laid_->rect.y()));
+}
+
+// Blending the glyphs costs most of a label's paint; an image of them,
+// blended as a whole, gives the same pixels wherever no two glyphs share a
+// pixel, and a shared pixel is blended once per glyph when drawn straight.
+// Each glyph is drawn on its own to find shared pixels, and the image is
+// checked against drawing straight once.
+const QImage *Label::inked(const QColor &colour)
+{
+    for (const Laid::Inked &known : laid_->inked)
+        if (known.colour == colour)
+            return known.image.isNull() ? nullptr : &known.image;
+    // Two colours take turns while a game is played.
+    if (laid_->inked.size() >= 4)
+        laid_->inked.erase(laid_->inked.begin());
+
+    QImage image(size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QImage glyph(size(), QImage::Format_ARGB32_Premultiplied);
+    bool shared = false;
+    for (int i = 0; i < laid_->layout.lineCount() && !shared; ++i) {
+        const QPointF at(laid_->lineX[static_cast<size_t>(i)], laid_->rect.y());
+        for (const QGlyphRun &run : laid_->layout.lineAt(i).glyphRuns()) {
+            const QList<quint32> indexes = run.glyphIndexes();
+            const QList<QPointF> positions = run.positions();
+            for (qsizetype g = 0; g < indexes.size() && !shared; ++g) {
+                QGlyphRun one = run;
+                one.setGlyphIndexes({indexes[g]});
+                one.setPositions({positions[g]});
+                glyph.fill(Qt::transparent);
+                QPainter painter(&glyph);
+                painter.setPen(colour);
+                if (laid_->clip)
+                    painter.setClipRect(laid_->rect);
+                painter.drawGlyphRun(at, one);
+                painter.end();
+                for (int y = 0; y < glyph.height() && !shared; ++y) {
+                    const auto *in = reinterpret_cast<const QRgb *>(glyph.constScanLine(y));
+                    auto *out = reinterpret_cast<QRgb *>(image.scanLine(y));
+                    for (int x = 0; x < glyph.width(); ++x) {
+                        if (in[x] == 0)
+                            continue;
+                        if (out[x] != 0) {
+                            shared = true;
+                            break;
+                        }
+                        out[x] = in[x];
+                    }
+                }
+            }
+        }
+    }
+    if (!shared) {
+        // Over a picture of every shade, the image must give what drawing straight gives.
+        QImage straight(size(), QImage::Format_RGB32);
+        for (int y = 0; y < straight.height(); ++y)
+            for (int x = 0; x < straight.width(); ++x)
+                straight.setPixel(x, y, qRgb((x * 7 + y * 3) % 256, (x * y + 50) % 256, (y * 11 + x) % 256));
+        QImage blended = straight.copy();
+        QPainter painter(&straight);
+        painter.setPen(colour);
+        drawLines(painter);
+        painter.end();
+        painter.begin(&blended);
+        painter.drawImage(0, 0, image);
+        painter.end();
+        shared = straight != blended;
+    }
+    laid_->inked.push_back({colour, shared ? QImage() : image});
+    return shared ? nullptr : &laid_->inked.back().image;
+}
+
 void Label::paintEvent(QPaintEvent *)
 {
     if (text().isEmpty())
         return;
     layOut();
     QPainter painter(this);
+    if (const QImage *image = inked(palette().color(foregroundRole()))) {
+        painter.drawImage(0, 0, *image);
+        return;
+    }
     painter.setPen(QPen(palette().brush(foregroundRole()), painter.pen().widthF()));
-    if (laid_->clip)
-        painter.setClipRect(laid_->rect, Qt::IntersectClip);
-    for (int i = 0; i < laid_->layout.lineCount(); ++i)
-        laid_->layout.lineAt(i).draw(&painter, QPointF(laid_->lineX[static_cast<size_t>(i)], laid_->rect.y()));
+    drawLines(painter);
 }
 
 uint16_t virtualKeyOf(const QKeyEvent *event)

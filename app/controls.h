@@ -50,6 +50,10 @@ private:
     // Lays the caption out as QLabel does on every paint, once for each
     // caption, font, size and alignment.
     void layOut();
+    void drawLines(QPainter &painter) const;
+    // The laid-out text in this colour on a clear image, or null where the
+    // image would not give the pixels of drawing it.
+    const QImage *inked(const QColor &colour);
 
     Sizing sizing_;
     std::string caption_;
@@ -64,6 +68,11 @@ private:
         QTextLayout layout;
         std::vector<qreal> lineX;
         bool clip = false;
+        struct Inked {
+            QColor colour;
+            QImage image;
+        };
+        std::vector<Inked> inked;
     };
     std::unique_ptr<Laid> laid_;
     int layouts_ = 0;
