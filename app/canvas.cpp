@@ -197,9 +197,14 @@ void Canvas::copyRect(const Rect &dest, const QImage &picture, const Rect &src)
             QRgb *const next = out + run.length;
             // Four pixels a store: the last store of a run may reach three
             // pixels into the next run, which is written after it.
-            if (next + 3 <= end) {
-                using Four = QRgb __attribute__((vector_size(16)));
-                const Four four = {pixel, pixel, pixel, pixel};
+            using Four = QRgb __attribute__((vector_size(16)));
+            const Four four = {pixel, pixel, pixel, pixel};
+            if (run.length <= 12 && out + 12 <= end) {
+                // A magnified pixel is 10 or 11 wide: three stores, no loop.
+                std::memcpy(out, &four, sizeof four);
+                std::memcpy(out + 4, &four, sizeof four);
+                std::memcpy(out + 8, &four, sizeof four);
+            } else if (next + 3 <= end) {
                 for (; out < next; out += 4)
                     std::memcpy(out, &four, sizeof four);
             } else {
