@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QStyle>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -181,71 +182,88 @@ void Label::drawLines(QPainter &painter) const
 // Blending the glyphs costs most of a label's paint; an image of them,
 // blended as a whole, gives the same pixels wherever no two glyphs share a
 // pixel, and a shared pixel is blended once per glyph when drawn straight.
-// Each glyph is drawn on its own to find shared pixels, and the image is
-// checked against drawing straight once.
+// Making the image costs a few paints, so it is made for a caption painted
+// in a colour more than twice: the status texts are, at every frame.
 const QImage *Label::inked(const QColor &colour)
 {
-    for (const Laid::Inked &known : laid_->inked)
-        if (known.colour == colour)
-            return known.image.isNull() ? nullptr : &known.image;
-    // Two colours take turns while a game is played.
-    if (laid_->inked.size() >= 4)
-        laid_->inked.erase(laid_->inked.begin());
+    auto known = std::find_if(laid_->inked.begin(), laid_->inked.end(),
+                              [&](const Laid::Inked &inked) { return inked.colour == colour; });
+    if (known == laid_->inked.end()) {
+        // Two colours take turns while a game is played.
+        if (laid_->inked.size() >= 4)
+            laid_->inked.erase(laid_->inked.begin());
+        known = laid_->inked.insert(laid_->inked.end(), Laid::Inked{colour, 0, false, QImage()});
+    }
+    if (!known->made && ++known->paints > 2) {
+        known->made = true;
+        known->image = ink(colour);
+    }
+    return known->image.isNull() ? nullptr : &known->image;
+}
 
+// Each glyph is drawn on its own to find shared pixels, and the image is
+// checked against drawing straight once; a null image where either fails.
+QImage Label::ink(const QColor &colour) const
+{
     QImage image(size(), QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QImage glyph(size(), QImage::Format_ARGB32_Premultiplied);
-    bool shared = false;
-    for (int i = 0; i < laid_->layout.lineCount() && !shared; ++i) {
+    glyph.fill(Qt::transparent);
+    QPainter painter(&glyph);
+    painter.setPen(colour);
+    if (laid_->clip)
+        painter.setClipRect(laid_->rect);
+    for (int i = 0; i < laid_->layout.lineCount(); ++i) {
         const QPointF at(laid_->lineX[static_cast<size_t>(i)], laid_->rect.y());
         for (const QGlyphRun &run : laid_->layout.lineAt(i).glyphRuns()) {
             const QList<quint32> indexes = run.glyphIndexes();
             const QList<QPointF> positions = run.positions();
-            for (qsizetype g = 0; g < indexes.size() && !shared; ++g) {
+            // Only around each glyph: its bounds, and room for blending and slanting.
+            const int room = 2 + run.rawFont().pixelSize() / 4;
+            for (qsizetype g = 0; g < indexes.size(); ++g) {
+                const QRect around = run.rawFont().boundingRect(indexes[g]).translated(at + positions[g])
+                    .toAlignedRect().adjusted(-room, -room, room, room) & glyph.rect();
+                if (around.isEmpty())
+                    continue;
+                painter.setCompositionMode(QPainter::CompositionMode_Source);
+                painter.fillRect(around, Qt::transparent);
+                painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
                 QGlyphRun one = run;
                 one.setGlyphIndexes({indexes[g]});
                 one.setPositions({positions[g]});
-                glyph.fill(Qt::transparent);
-                QPainter painter(&glyph);
-                painter.setPen(colour);
-                if (laid_->clip)
-                    painter.setClipRect(laid_->rect);
                 painter.drawGlyphRun(at, one);
-                painter.end();
-                for (int y = 0; y < glyph.height() && !shared; ++y) {
+                for (int y = around.top(); y <= around.bottom(); ++y) {
                     const auto *in = reinterpret_cast<const QRgb *>(glyph.constScanLine(y));
                     auto *out = reinterpret_cast<QRgb *>(image.scanLine(y));
-                    for (int x = 0; x < glyph.width(); ++x) {
+                    for (int x = around.left(); x <= around.right(); ++x) {
                         if (in[x] == 0)
                             continue;
-                        if (out[x] != 0) {
-                            shared = true;
-                            break;
-                        }
+                        if (out[x] != 0)
+                            return QImage();
                         out[x] = in[x];
                     }
                 }
             }
         }
     }
-    if (!shared) {
-        // Over a picture of every shade, the image must give what drawing straight gives.
-        QImage straight(size(), QImage::Format_RGB32);
-        for (int y = 0; y < straight.height(); ++y)
-            for (int x = 0; x < straight.width(); ++x)
-                straight.setPixel(x, y, qRgb((x * 7 + y * 3) % 256, (x * y + 50) % 256, (y * 11 + x) % 256));
-        QImage blended = straight.copy();
-        QPainter painter(&straight);
-        painter.setPen(colour);
-        drawLines(painter);
-        painter.end();
-        painter.begin(&blended);
-        painter.drawImage(0, 0, image);
-        painter.end();
-        shared = straight != blended;
+    painter.end();
+
+    // Over a picture of every shade, the image must give what drawing straight gives.
+    QImage straight(size(), QImage::Format_RGB32);
+    for (int y = 0; y < straight.height(); ++y) {
+        auto *row = reinterpret_cast<QRgb *>(straight.scanLine(y));
+        for (int x = 0; x < straight.width(); ++x)
+            row[x] = qRgb((x * 7 + y * 3) % 256, (x * y + 50) % 256, (y * 11 + x) % 256);
     }
-    laid_->inked.push_back({colour, shared ? QImage() : image});
-    return shared ? nullptr : &laid_->inked.back().image;
+    QImage blended = straight.copy();
+    painter.begin(&straight);
+    painter.setPen(colour);
+    drawLines(painter);
+    painter.end();
+    painter.begin(&blended);
+    painter.drawImage(0, 0, image);
+    painter.end();
+    return straight == blended ? image : QImage();
 }
 
 void Label::paintEvent(QPaintEvent *)

@@ -52,8 +52,9 @@ private:
     void layOut();
     void drawLines(QPainter &painter) const;
     // The laid-out text in this colour on a clear image, or null where the
-    // image would not give the pixels of drawing it.
+    // image would not give the pixels of drawing it or is not made yet.
     const QImage *inked(const QColor &colour);
+    QImage ink(const QColor &colour) const;
 
     Sizing sizing_;
     std::string caption_;
@@ -70,6 +71,8 @@ private:
         bool clip = false;
         struct Inked {
             QColor colour;
+            int paints = 0;
+            bool made = false;
             QImage image;
         };
         std::vector<Inked> inked;

@@ -403,15 +403,17 @@ void ToolkitTest::labelsPaintAsQtsOwnLabelFromOneLayoutPerCaption()
     plain.setText(label.text());
     plain.setGeometry(label.geometry());
 
-    for (const TColor colour : {clNavy, clWhite}) {
-        label.setFontColor(colour);
-        QPalette p = plain.palette();
-        p.setColor(QPalette::WindowText, QColor::fromRgb(0xff000000u | colour));
-        plain.setPalette(p);
-        const QImage want = theirs.grab().toImage();
-        const QImage got = ours.grab().toImage();
-        QVERIFY(want != Backdrop().grab().toImage());
-        QCOMPARE(got, want);
+    // Colours by turns, as in play: the first paints draw the text, later ones an image of it.
+    for (int paint = 0; paint < 4; ++paint) {
+        for (const TColor colour : {clNavy, clWhite}) {
+            label.setFontColor(colour);
+            QPalette p = plain.palette();
+            p.setColor(QPalette::WindowText, QColor::fromRgb(0xff000000u | colour));
+            plain.setPalette(p);
+            const QImage want = theirs.grab().toImage();
+            QVERIFY(want != Backdrop().grab().toImage());
+            QCOMPARE(ours.grab().toImage(), want);
+        }
     }
     QCOMPARE(label.layouts(), 1);
     label.setCaption("LV:4");
