@@ -68,6 +68,14 @@ void Canvas::fill(int left, int top, int right, int bottom, TColor c)
         std::memcpy(bits + y * stride + left * static_cast<qsizetype>(sizeof(QRgb)), first, rowBytes);
 }
 
+void Canvas::drawnOver(int left, int top, int right, int bottom)
+{
+    const QRect area = QRect(left, top, right - left, bottom - top) & image_.rect();
+    if (!area.isEmpty())
+        drawnOver_.push_back(area);
+    touched(left, top, right, bottom);
+}
+
 void Canvas::touched(int left, int top, int right, int bottom)
 {
     const QRect area = QRect(left, top, right - left, bottom - top) & image_.rect();
@@ -86,7 +94,7 @@ void Canvas::rectangle(int left, int top, int right, int bottom)
     fill(left, top + 1, left + 1, bottom - 1, penColor_);
     fill(right - 1, top + 1, right, bottom - 1, penColor_);
     fill(left + 1, top + 1, right - 1, bottom - 1, brushColor_);
-    touched(left, top, right, bottom);
+    drawnOver(left, top, right, bottom);
 }
 
 // Laying a text out costs more than drawing it; the frame tick draws the same
@@ -133,7 +141,7 @@ void Canvas::textOut(int x, int y, const std::string &cp932)
         painter.drawText(x, y + QFontMetrics(font_).ascent(), laid.text.text());
     painter.end();
     const QRect covered = laid.covered.translated(x, y);
-    touched(covered.left(), covered.top(), covered.right() + 1, covered.bottom() + 1);
+    drawnOver(covered.left(), covered.top(), covered.right() + 1, covered.bottom() + 1);
 }
 
 int Canvas::textWidth(const std::string &cp932) const
@@ -143,20 +151,45 @@ int Canvas::textWidth(const std::string &cp932) const
 
 void Canvas::copyRect(const Rect &dest, const QImage &picture, const Rect &src)
 {
-    // Pixels are read as 32-bit values; a picture of fewer bits is converted.
-    const QImage source = picture.depth() == 32 ? picture : picture.convertToFormat(QImage::Format_RGB32);
     const int dw = dest.right - dest.left;
     const int dh = dest.bottom - dest.top;
     const int sw = src.right - src.left;
     const int sh = src.bottom - src.top;
     if (dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0)
         return;
-    const int x0 = std::max(dest.left, 0);
-    const int x1 = std::min(dest.right, image_.width());
-    const int y0 = std::max(dest.top, 0);
-    const int y1 = std::min(dest.bottom, image_.height());
-    if (x0 >= x1 || y0 >= y1)
+    const QRect area = QRect(QPoint(dest.left, dest.top), QPoint(dest.right - 1, dest.bottom - 1)) & image_.rect();
+    if (area.isEmpty())
         return;
+    // Pixels are read as 32-bit values; a picture of fewer bits is converted.
+    const QImage source = picture.depth() == 32 ? picture : picture.convertToFormat(QImage::Format_RGB32);
+    // The same copy as the last: only what was drawn over since changes.
+    const Copy copy{picture.cacheKey(), dest.left, dest.top, dest.right, dest.bottom, src.left, src.top, src.right,
+                    src.bottom};
+    QRegion again(area);
+    if (copy == lastCopy_) {
+        QRegion drawn;
+        for (const QRect &part : drawnOver_)
+            drawn += part;
+        again &= drawn;
+    }
+    lastCopy_ = copy;
+    drawnOver_.clear();
+    for (const QRect &part : again) {
+        copyArea(dest, source, src, part);
+        touched(part.left(), part.top(), part.right() + 1, part.bottom() + 1);
+    }
+}
+
+void Canvas::copyArea(const Rect &dest, const QImage &source, const Rect &src, const QRect &area)
+{
+    const int dw = dest.right - dest.left;
+    const int dh = dest.bottom - dest.top;
+    const int sw = src.right - src.left;
+    const int sh = src.bottom - src.top;
+    const int x0 = area.left();
+    const int x1 = area.right() + 1;
+    const int y0 = area.top();
+    const int y1 = area.bottom() + 1;
 
     // Destination columns come in runs that repeat one source column
     // (-1 outside the picture, which is black); worked out once per call.
@@ -213,7 +246,6 @@ void Canvas::copyRect(const Rect &dest, const QImage &picture, const Rect &src)
             out = next;
         }
     }
-    touched(x0, y0, x1, y1);
 }
 
 Image::Image(QWidget *parent) : QWidget(parent)

@@ -7,6 +7,7 @@
 #include <QRegion>
 #include <QStaticText>
 #include <QWidget>
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -87,7 +88,10 @@ private:
         QRect covered;
     };
     const LaidOut &laidOut(const std::string &cp932) const;
+    // Reports a changed area; drawnOver also keeps it for the next copy.
     void touched(int left, int top, int right, int bottom);
+    void drawnOver(int left, int top, int right, int bottom);
+    void copyArea(const Rect &dest, const QImage &source, const Rect &src, const QRect &area);
 
     QImage image_;
     TColor penColor_ = clBlack;
@@ -107,6 +111,19 @@ private:
         int column;
     };
     std::vector<Run> runs_;
+    // The last stretched copy, and what has been drawn over it since: a
+    // picture that stands still is copied again only there.
+    struct Copy {
+        qint64 picture;
+        int dest[4];
+        int src[4];
+        bool operator==(const Copy &o) const
+        {
+            return picture == o.picture && std::equal(dest, dest + 4, o.dest) && std::equal(src, src + 4, o.src);
+        }
+    };
+    Copy lastCopy_{};
+    std::vector<QRect> drawnOver_;
 };
 
 // An image control: the play-field shows its canvas; the picture holder keeps
