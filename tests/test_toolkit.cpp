@@ -28,6 +28,7 @@ private slots:
     void theSurfaceStartsWithTheDefaultSettings();
     void stretchedCopyRepeatsPixelsAndClipsToTheSurface();
     void everyDrawingReportsTheAreaItChanged();
+    void theSameCopyAgainGivesWhatAFreshCopyGives();
     void aFailedPictureLoadKeepsTheOldPicture_data();
     void aFailedPictureLoadKeepsTheOldPicture();
     void textsConvertThroughCodePage932();
@@ -213,6 +214,45 @@ void ToolkitTest::everyDrawingReportsTheAreaItChanged()
         QVERIFY(reported.isNull() || QRect(0, 0, 500, 500).contains(reported));
     }
     QVERIFY(reports > 200);
+}
+
+void ToolkitTest::theSameCopyAgainGivesWhatAFreshCopyGives()
+{
+    // A picture copied again to the same place is copied only where it was drawn over; the
+    // field must be what copying it afresh gives, whatever was drawn in between.
+    GameFolder folder;
+    BoxRecorder boxes;
+    auto form = createForm(folder);
+    const QImage level = picture(folder, "1.bmp");
+    Canvas again(500, 500);
+    Canvas fresh(500, 500);
+    Random gen;
+    gen.seed = 4242;
+    const Rect places[] = {{0, 0, 500, 500}, {-3, -7, 505, 502}, {40, 60, 300, 200}};
+    int copies = 0;
+    for (int n = 0; n < 300; ++n) {
+        const int kind = gen.random(3);
+        const int x = gen.random(540) - 20, y = gen.random(540) - 20;
+        const int w = gen.random(90), h = gen.random(90);
+        const Rect &place = places[gen.random(2) == 0 ? 0 : gen.random(3)];
+        for (Canvas *canvas : {&again, &fresh}) {
+            canvas->setBrushColor(static_cast<TColor>(n * 0x10101));
+            canvas->setPenColor(static_cast<TColor>(n * 0x30507));
+            canvas->setFontColor(clFuchsia);
+            canvas->setFontSize(20 + n % 10);
+            if (kind == 0)
+                // A copy of the picture is another picture to the canvas: copied in full.
+                canvas->copyRect(place, canvas == &again ? level : level.copy(), {0, 0, 50, 50});
+            else if (kind == 1)
+                canvas->rectangle(x, y, x + w, y + h);
+            else
+                canvas->textOut(x, y, "COOL!!");
+        }
+        copies += kind == 0;
+        if (again.image() != fresh.image())
+            QFAIL(qPrintable(QStringLiteral("the fields part at drawing %1 (kind %2)").arg(n).arg(kind)));
+    }
+    QVERIFY(copies > 50);
 }
 
 void ToolkitTest::aFailedPictureLoadKeepsTheOldPicture_data()
