@@ -428,6 +428,8 @@ Timer::Timer(QObject *parent, int interval, bool enabled)
     connect(&timer_, &QTimer::timeout, this, [this] {
         if (handler_)
             ErrorReport::runTimerHandler(handler_);
+        if (follower_ && follower_->following())
+            ErrorReport::runTimerHandler(follower_->handler_);
     });
 }
 
@@ -461,10 +463,32 @@ void Timer::setShortestPeriod(int ms)
     restart();
 }
 
+void Timer::tickAfter(Timer *leader)
+{
+    leader_ = leader;
+    leader->follower_ = this;
+    reconsider();
+}
+
+bool Timer::following() const
+{
+    return leader_ && leader_->timer_.isActive() && runs() && effectivePeriod() == leader_->timer_.interval();
+}
+
 void Timer::restart()
 {
-    if (enabled_ && handler_ && interval_ > 0)
-        timer_.start(std::max(interval_, shortestPeriod_));
+    if (runs() && !following())
+        timer_.start(effectivePeriod());
     else
         timer_.stop();
+    if (follower_)
+        follower_->reconsider();
+}
+
+void Timer::reconsider()
+{
+    if (following())
+        timer_.stop();
+    else if (runs() && !timer_.isActive())
+        timer_.start(effectivePeriod());
 }

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QTextLayout>
 #include <QTimer>
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -152,18 +153,30 @@ public:
     void setInterval(int ms);
     int interval() const { return interval_; }
     void setHandler(std::function<void()> handler);
-    // Whether Qt's timer runs (a timer with no handler never does).
-    bool ticking() const { return timer_.isActive(); }
+    // Whether it ticks (a timer with no handler never does).
+    bool ticking() const { return timer_.isActive() || following(); }
     // The period Qt's timer really runs at, and the time to its next tick.
-    int period() const { return timer_.interval(); }
-    int remainingTime() const { return timer_.remainingTime(); }
+    int period() const { return following() ? leader_->period() : timer_.interval(); }
+    int remainingTime() const { return following() ? leader_->remainingTime() : timer_.remainingTime(); }
+
+    // While this timer and the leader run at one period, this one ticks right
+    // after the leader, in the same wake-up, and not on its own: what both
+    // change on the screen is then painted once.
+    void tickAfter(Timer *leader);
 
 private:
+    bool runs() const { return enabled_ && handler_ && interval_ > 0; }
+    int effectivePeriod() const { return std::max(interval_, shortestPeriod_); }
+    bool following() const;
     void restart();
+    // After the leader started or stopped: on its own or not, its count kept.
+    void reconsider();
 
     QTimer timer_;
     std::function<void()> handler_;
     int interval_;
     bool enabled_;
     int shortestPeriod_ = classicPeriod;
+    Timer *leader_ = nullptr;
+    Timer *follower_ = nullptr;
 };

@@ -120,6 +120,9 @@ TForm1::TForm1(const Options &options, QWidget *parent)
     Timer4 = new Timer(this, 1000, false);
     for (Timer *timer : {Timer1, Timer2, Timer3, Timer4})
         timer->setShortestPeriod(options.pace->period);
+    // The status panel ticks at the frames' period: in step with them, a
+    // frame and the panel's colours are painted together.
+    Timer3->tickAfter(Timer1);
 
     state_l = new Label(this, Label::Sizing::GrowRight);
     state_l->move(0, 0);

@@ -35,6 +35,7 @@ private slots:
     void timersKeepTheirCountUnlessTheIntervalChanges();
     void timersBelowTenMillisecondsRunAtTen();
     void aTimerWithoutHandlerNeverTicks();
+    void aTimerInStepTicksRightAfterItsLeader();
     void labelsIgnoreEqualCaptionsAndGrowFromTheirAnchor();
     void labelsPaintAsQtsOwnLabelFromOneLayoutPerCaption_data();
     void labelsPaintAsQtsOwnLabelFromOneLayoutPerCaption();
@@ -332,6 +333,49 @@ void ToolkitTest::aTimerWithoutHandlerNeverTicks()
     Timer timer(nullptr, 10, true);
     QVERIFY(timer.enabled());
     QVERIFY(!timer.ticking());
+}
+
+void ToolkitTest::aTimerInStepTicksRightAfterItsLeader()
+{
+    // At one period the follower ticks right after the leader, in its wake-up; on its own when
+    // the leader stops or runs at another period.
+    Timer leader(nullptr, 4, false);
+    Timer follower(nullptr, 10, true);
+    for (Timer *timer : {&leader, &follower})
+        timer->setShortestPeriod(20);
+    QStringList ticks;
+    QList<qint64> at;
+    QElapsedTimer clock;
+    clock.start();
+    leader.setHandler([&] { ticks << "leader", at << clock.nsecsElapsed(); });
+    follower.setHandler([&] { ticks << "follower", at << clock.nsecsElapsed(); });
+    follower.tickAfter(&leader);
+    QTRY_VERIFY(ticks.size() >= 2);
+    QVERIFY(!ticks.contains("leader"));
+
+    leader.setEnabled(true);
+    QCOMPARE(follower.period(), 20);
+    QVERIFY(follower.ticking());
+    ticks.clear();
+    at.clear();
+    QTRY_VERIFY(ticks.size() >= 6);
+    for (qsizetype i = 0; i + 1 < ticks.size(); i += 2) {
+        QCOMPARE(ticks.mid(i, 2), QStringList({"leader", "follower"}));
+        QVERIFY2(at[i + 1] - at[i] < 1'000'000, qPrintable(QString::number(at[i + 1] - at[i])));
+    }
+
+    // Another period: each on its own.
+    leader.setShortestPeriod(30);
+    ticks.clear();
+    QTRY_VERIFY(ticks.count("follower") >= 3 && ticks.count("leader") >= 2);
+    QCOMPARE(follower.period(), 20);
+    QCOMPARE(leader.period(), 30);
+
+    leader.setShortestPeriod(20);
+    leader.setEnabled(false);
+    ticks.clear();
+    QTRY_VERIFY(ticks.size() >= 2);
+    QVERIFY(!ticks.contains("leader"));
 }
 
 void ToolkitTest::labelsIgnoreEqualCaptionsAndGrowFromTheirAnchor()
