@@ -2,6 +2,7 @@
 
 #include "app/text.h"
 
+#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QPaintEvent>
 #include <QPainter>
@@ -253,6 +254,8 @@ Image::Image(QWidget *parent) : QWidget(parent)
     setFocusPolicy(Qt::NoFocus);
 }
 
+static const QEvent::Type commitEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
+
 Canvas &Image::canvas()
 {
     if (!canvas_) {
@@ -265,17 +268,57 @@ Canvas &Image::canvas()
                 setAttribute(Qt::WA_OpaquePaintEvent);
             }
             // A frame draws a dozen times, mostly inside what its shake copy
-            // already asked for: only what is new is asked for.
-            QRegion fresh = QRegion(area).subtracted(pending_);
-            if (fresh.isEmpty())
-                return;
-            pending_ += fresh;
-            fresh -= hidden();
-            if (!fresh.isEmpty())
-                update(fresh);
+            // drew: only what is new is added.
+            if (drawnSince_.rectCount() != 1 || !drawnSince_.boundingRect().contains(area))
+                drawnSince_ += area;
+            if (!commitPosted_) {
+                commitPosted_ = true;
+                QCoreApplication::postEvent(this, new QEvent(commitEvent));
+            }
         });
     }
     return *canvas_;
+}
+
+void Image::customEvent(QEvent *event)
+{
+    if (event->type() == commitEvent)
+        commit();
+}
+
+void Image::commit()
+{
+    commitPosted_ = false;
+    if (drawnSince_.isEmpty())
+        return;
+    const QRegion drawn = drawnSince_.subtracted(hidden());
+    drawnSince_ = QRegion();
+    QRegion repaint = drawn.subtracted(known_);
+    // Where the screen is known, only the bounds of what differs from it.
+    const QImage &image = canvas_->image();
+    for (const QRect &area : drawn.intersected(known_)) {
+        int top = area.bottom() + 1, bottom = -1, left = area.right() + 1, right = -1;
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            const auto *now = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+            const auto *was = reinterpret_cast<const QRgb *>(shown_.constScanLine(y));
+            int x = area.left();
+            while (x <= area.right() && now[x] == was[x])
+                ++x;
+            if (x > area.right())
+                continue;
+            int last = area.right();
+            while (now[last] == was[last])
+                --last;
+            top = std::min(top, y);
+            bottom = y;
+            left = std::min(left, x);
+            right = std::max(right, last);
+        }
+        if (bottom >= 0)
+            repaint += QRect(QPoint(left, top), QPoint(right, bottom));
+    }
+    if (!repaint.isEmpty())
+        update(repaint);
 }
 
 QRegion Image::hidden() const
@@ -293,14 +336,29 @@ QRegion Image::hidden() const
 void Image::paintEvent(QPaintEvent *event)
 {
     // Until the surface is first drawn the form's colour shows through.
-    pending_ = QRegion();
     if (!drawn_)
         return;
+    const QImage &image = canvas_->image();
     QPainter painter(this);
     // Only what changed, and what labels over the field changed above it.
     // A rectangle at a time, clipped to itself: a plain copy of its rows.
+    qint64 pixels = 0;
     for (const QRect &area : event->region()) {
         painter.setClipRect(area);
-        painter.drawImage(area, canvas_->image(), area);
+        painter.drawImage(area, image, area);
+        pixels += qint64(area.width()) * area.height();
     }
+    // A small paint is kept as what the screen shows; keeping a large one
+    // costs a copy of the field, which then changes all over anyway.
+    if (pixels * 4 > qint64(image.width()) * image.height()) {
+        known_ -= event->region();
+        return;
+    }
+    if (shown_.isNull())
+        shown_ = QImage(image.size(), image.format());
+    for (const QRect &area : event->region())
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            std::memcpy(shown_.scanLine(y) + area.left() * 4, image.constScanLine(y) + area.left() * 4,
+                        size_t(area.width()) * 4);
+    known_ += event->region();
 }

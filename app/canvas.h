@@ -135,9 +135,13 @@ public:
     // Made at the control's size on first use.
     Canvas &canvas();
     Picture &picture() { return picture_; }
+    // Asks for a repaint of what was drawn since and differs from what the
+    // screen shows. Done after every handler; call it to paint at once.
+    void commit();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void customEvent(QEvent *event) override;
 
 private:
     // What opaque controls above the field hide of it.
@@ -145,7 +149,12 @@ private:
 
     std::unique_ptr<Canvas> canvas_;
     bool drawn_ = false;
-    // What was drawn since the last paint, asked to be painted.
-    QRegion pending_;
+    // Drawn since the last commit.
+    QRegion drawnSince_;
+    bool commitPosted_ = false;
+    // What the screen shows of the field, where known: small paints keep it,
+    // so that a picture that stands still repaints only what really changed.
+    QImage shown_;
+    QRegion known_;
     Picture picture_;
 };

@@ -238,6 +238,7 @@ void TForm1::show_picture(const std::string &path)
 // left of it to paint again.
 void TForm1::Update()
 {
+    cg->commit();
     QCoreApplication::sendPostedEvents(this, QEvent::UpdateRequest);
 }
 

@@ -654,7 +654,8 @@ void FrameTickTest::eachFrameIsPaintedOnceAndBannersAtOnce()
     randomGen.seed = 20240611u;
     if (key)
         g.tick();
-    QCoreApplication::processEvents();
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
     PaintCounter counter;
     g.form->cg->installEventFilter(&counter);
     if (key)
