@@ -267,10 +267,24 @@ Canvas &Image::canvas()
                 // needs painting first.
                 setAttribute(Qt::WA_OpaquePaintEvent);
             }
-            // A frame draws a dozen times, mostly inside what its shake copy
-            // drew: only what is new is added.
-            if (drawnSince_.rectCount() != 1 || !drawnSince_.boundingRect().contains(area))
-                drawnSince_ += area;
+            // Where the screen is not known, the area is asked for at once. A
+            // frame draws a dozen times, mostly inside what its shake copy
+            // asked for: only what is new is asked for.
+            const QRegion unknown = known_.isEmpty() ? QRegion(area) : QRegion(area).subtracted(known_);
+            if (!unknown.isEmpty() && (requested_.rectCount() != 1 || !requested_.boundingRect().contains(area))) {
+                const QRegion fresh = unknown.subtracted(requested_);
+                if (!fresh.isEmpty()) {
+                    requested_ += fresh;
+                    update(fresh.subtracted(hidden()));
+                }
+            }
+            // Where it is known, what differs is asked for once the handler is done.
+            if (known_.isEmpty())
+                return;
+            const QRegion compared = QRegion(area).intersected(known_);
+            if (compared.isEmpty())
+                return;
+            drawnSince_ += compared;
             if (!commitPosted_) {
                 commitPosted_ = true;
                 QCoreApplication::postEvent(this, new QEvent(commitEvent));
@@ -335,6 +349,7 @@ QRegion Image::hidden() const
 
 void Image::paintEvent(QPaintEvent *event)
 {
+    requested_ = QRegion();
     // Until the surface is first drawn the form's colour shows through.
     if (!drawn_)
         return;

@@ -136,7 +136,8 @@ public:
     Canvas &canvas();
     Picture &picture() { return picture_; }
     // Asks for a repaint of what was drawn since and differs from what the
-    // screen shows. Done after every handler; call it to paint at once.
+    // screen shows, where that is known. Done after every handler; call it
+    // to paint at once.
     void commit();
 
 protected:
@@ -149,7 +150,9 @@ private:
 
     std::unique_ptr<Canvas> canvas_;
     bool drawn_ = false;
-    // Drawn since the last commit.
+    // Asked to be repainted since the last paint.
+    QRegion requested_;
+    // Drawn where the screen is known, since the last commit.
     QRegion drawnSince_;
     bool commitPosted_ = false;
     // What the screen shows of the field, where known: small paints keep it,

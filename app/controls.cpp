@@ -179,91 +179,107 @@ void Label::drawLines(QPainter &painter) const
         laid_->layout.lineAt(i).draw(&painter, QPointF(laid_->lineX[static_cast<size_t>(i)], laid_->rect.y()));
 }
 
-// Blending the glyphs costs most of a label's paint; an image of them,
+// Blending the glyphs costs most of a label's paint. An image of them,
 // blended as a whole, gives the same pixels wherever no two glyphs share a
-// pixel, and a shared pixel is blended once per glyph when drawn straight.
-// Making the image costs a few paints, so it is made for a caption painted
-// in a colour more than twice: the status texts are, at every frame.
+// pixel: a shared pixel is blended once per glyph when drawn straight. The
+// image is made once a caption has been painted a few times, and in one
+// colour; another colour is the same coverage.
 const QImage *Label::inked(const QColor &colour)
 {
-    auto known = std::find_if(laid_->inked.begin(), laid_->inked.end(),
-                              [&](const Laid::Inked &inked) { return inked.colour == colour; });
-    if (known == laid_->inked.end()) {
-        // Two colours take turns while a game is played.
-        if (laid_->inked.size() >= 4)
-            laid_->inked.erase(laid_->inked.begin());
-        known = laid_->inked.insert(laid_->inked.end(), Laid::Inked{colour, 0, false, QImage()});
+    if (!laid_->covered) {
+        if (++laid_->paints <= 3)
+            return nullptr;
+        laid_->covered = true;
+        laid_->coverage = cover();
     }
-    if (!known->made && ++known->paints > 2) {
-        known->made = true;
-        known->image = ink(colour);
+    if (laid_->coverage.isNull())
+        return nullptr;
+    for (const Laid::Inked &known : laid_->inked)
+        if (known.colour == colour)
+            return &known.image;
+    // Two colours take turns while a game is played.
+    if (laid_->inked.size() >= 4)
+        laid_->inked.erase(laid_->inked.begin());
+    // The pen blended by each coverage, as drawing blends it.
+    QRgb byCoverage[256];
+    const QRgb pen = colour.rgb();
+    for (int c = 0; c < 256; ++c)
+        byCoverage[c] = qPremultiply(qRgba(qRed(pen), qGreen(pen), qBlue(pen), c));
+    QImage image = laid_->coverage;
+    for (int y = 0; y < image.height(); ++y) {
+        auto *row = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            row[x] = byCoverage[qAlpha(row[x])];
     }
-    return known->image.isNull() ? nullptr : &known->image;
+    laid_->inked.push_back({colour, image});
+    return &laid_->inked.back().image;
 }
 
-// Each glyph is drawn on its own to find shared pixels, and the image is
-// checked against drawing straight once; a null image where either fails.
-QImage Label::ink(const QColor &colour) const
+// The text drawn as it is painted, in white, so that each pixel's alpha is
+// its coverage; null unless every pixel is covered by one glyph at most.
+// That is seen from the glyphs drawn again by turns in red, green and blue
+// and added up: where two glyphs meet, two colours show.
+QImage Label::cover() const
 {
-    QImage image(size(), QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QImage glyph(size(), QImage::Format_ARGB32_Premultiplied);
-    glyph.fill(Qt::transparent);
-    QPainter painter(&glyph);
-    painter.setPen(colour);
+    QImage drawn(size(), QImage::Format_ARGB32_Premultiplied);
+    drawn.fill(Qt::transparent);
+    QImage turns(size(), QImage::Format_ARGB32_Premultiplied);
+    turns.fill(Qt::transparent);
+    QPainter painter(&drawn);
+    painter.setPen(Qt::white);
+    drawLines(painter);
+    painter.end();
+
+    painter.begin(&turns);
+    painter.setCompositionMode(QPainter::CompositionMode_Plus);
     if (laid_->clip)
         painter.setClipRect(laid_->rect);
+    static const Qt::GlobalColor turnColours[3] = {Qt::red, Qt::green, Qt::blue};
+    // Glyphs of one turn must stay apart: three glyphs lie between them on a line.
+    std::vector<QRectF> bounds[3];
+    int turn = 0;
     for (int i = 0; i < laid_->layout.lineCount(); ++i) {
         const QPointF at(laid_->lineX[static_cast<size_t>(i)], laid_->rect.y());
         for (const QGlyphRun &run : laid_->layout.lineAt(i).glyphRuns()) {
             const QList<quint32> indexes = run.glyphIndexes();
             const QList<QPointF> positions = run.positions();
-            // Only around each glyph: its bounds, and room for blending and slanting.
-            const int room = 2 + run.rawFont().pixelSize() / 4;
-            for (qsizetype g = 0; g < indexes.size(); ++g) {
-                const QRect around = run.rawFont().boundingRect(indexes[g]).translated(at + positions[g])
-                    .toAlignedRect().adjusted(-room, -room, room, room) & glyph.rect();
-                if (around.isEmpty())
+            QList<quint32> turnIndexes[3];
+            QList<QPointF> turnPositions[3];
+            for (qsizetype g = 0; g < indexes.size(); ++g, turn = (turn + 1) % 3) {
+                const QRectF box = run.rawFont().boundingRect(indexes[g]).translated(at + positions[g]).adjusted(-2, -2, 2, 2);
+                for (const QRectF &other : bounds[turn])
+                    if (other.intersects(box))
+                        return QImage();
+                bounds[turn].push_back(box);
+                turnIndexes[turn] << indexes[g];
+                turnPositions[turn] << positions[g];
+            }
+            for (int t = 0; t < 3; ++t) {
+                if (turnIndexes[t].isEmpty())
                     continue;
-                painter.setCompositionMode(QPainter::CompositionMode_Source);
-                painter.fillRect(around, Qt::transparent);
-                painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-                QGlyphRun one = run;
-                one.setGlyphIndexes({indexes[g]});
-                one.setPositions({positions[g]});
-                painter.drawGlyphRun(at, one);
-                for (int y = around.top(); y <= around.bottom(); ++y) {
-                    const auto *in = reinterpret_cast<const QRgb *>(glyph.constScanLine(y));
-                    auto *out = reinterpret_cast<QRgb *>(image.scanLine(y));
-                    for (int x = around.left(); x <= around.right(); ++x) {
-                        if (in[x] == 0)
-                            continue;
-                        if (out[x] != 0)
-                            return QImage();
-                        out[x] = in[x];
-                    }
-                }
+                QGlyphRun part = run;
+                part.setGlyphIndexes(turnIndexes[t]);
+                part.setPositions(turnPositions[t]);
+                painter.setPen(turnColours[t]);
+                painter.drawGlyphRun(at, part);
             }
         }
     }
     painter.end();
 
-    // Over a picture of every shade, the image must give what drawing straight gives.
-    QImage straight(size(), QImage::Format_RGB32);
-    for (int y = 0; y < straight.height(); ++y) {
-        auto *row = reinterpret_cast<QRgb *>(straight.scanLine(y));
-        for (int x = 0; x < straight.width(); ++x)
-            row[x] = qRgb((x * 7 + y * 3) % 256, (x * y + 50) % 256, (y * 11 + x) % 256);
+    for (int y = 0; y < drawn.height(); ++y) {
+        const auto *once = reinterpret_cast<const QRgb *>(drawn.constScanLine(y));
+        const auto *byTurns = reinterpret_cast<const QRgb *>(turns.constScanLine(y));
+        for (int x = 0; x < drawn.width(); ++x) {
+            if ((once[x] | byTurns[x]) == 0)
+                continue;
+            const QRgb t = byTurns[x];
+            const int shown = (qRed(t) != 0) + (qGreen(t) != 0) + (qBlue(t) != 0);
+            if (shown > 1 || std::max({qRed(t), qGreen(t), qBlue(t)}) != qAlpha(once[x]))
+                return QImage();
+        }
     }
-    QImage blended = straight.copy();
-    painter.begin(&straight);
-    painter.setPen(colour);
-    drawLines(painter);
-    painter.end();
-    painter.begin(&blended);
-    painter.drawImage(0, 0, image);
-    painter.end();
-    return straight == blended ? image : QImage();
+    return drawn;
 }
 
 void Label::paintEvent(QPaintEvent *)

@@ -55,7 +55,7 @@ private:
     // The laid-out text in this colour on a clear image, or null where the
     // image would not give the pixels of drawing it or is not made yet.
     const QImage *inked(const QColor &colour);
-    QImage ink(const QColor &colour) const;
+    QImage cover() const;
 
     Sizing sizing_;
     std::string caption_;
@@ -70,10 +70,13 @@ private:
         QTextLayout layout;
         std::vector<qreal> lineX;
         bool clip = false;
+        // How much each pixel is covered, made after a few paints; null
+        // where it cannot stand for drawing the text.
+        int paints = 0;
+        bool covered = false;
+        QImage coverage;
         struct Inked {
             QColor colour;
-            int paints = 0;
-            bool made = false;
             QImage image;
         };
         std::vector<Inked> inked;
