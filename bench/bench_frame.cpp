@@ -4,7 +4,8 @@
 // against straightforward reference drawing.
 //
 //   bench_frame [calls]          prints "figure<TAB>value" lines for run_bench.sh
-//   bench_frame --only STATE N   runs N frames of one state, each a tick and
+//   bench_frame --only STATE N [calm]
+//                                runs N frames of one state, each a tick and
 //                                the paint after it, for callgrind
 
 #include "app/text.h"
@@ -163,9 +164,9 @@ struct Bench {
     BoxRecorder boxes;
     std::unique_ptr<TForm1> form;
 
-    Bench()
+    explicit Bench(const Options &options = Options())
     {
-        form = createForm(folder);
+        form = createForm(folder, options);
         // Shown, so that Update really repaints, as it does on screen.
         form->show();
         QApplication::processEvents();
@@ -226,6 +227,13 @@ struct Bench {
         phase = 300 + i % 19;
     }
     void tick() { form->Timer1Timer(form->Timer1); }
+    // What the event loop does after a tick: the field asks for its repaint,
+    // then the window paints.
+    void paint()
+    {
+        QApplication::processEvents();
+        QApplication::sendPostedEvents();
+    }
 };
 
 // The same content drawn the ordinary way: the block stretched by QPainter,
@@ -262,7 +270,9 @@ int main(int argc, char *argv[])
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    Bench bench;
+    Options options;
+    options.calm = argc == 5 && std::strcmp(argv[4], "calm") == 0;
+    Bench bench(options);
 
     using State = void (Bench::*)(int);
     struct Row {
@@ -277,7 +287,7 @@ int main(int argc, char *argv[])
         {"gameover", &Bench::gameOver},
     };
 
-    if (argc == 4 && std::strcmp(argv[1], "--only") == 0) {
+    if ((argc == 4 || argc == 5) && std::strcmp(argv[1], "--only") == 0) {
         const int calls = std::atoi(argv[3]);
         for (const Row &row : rows) {
             if (std::strcmp(row.name, argv[2]) != 0)
@@ -286,7 +296,7 @@ int main(int argc, char *argv[])
             for (int i = 0; i < calls; ++i) {
                 (bench.*row.state)(i);
                 bench.tick();
-                QApplication::processEvents();
+                bench.paint();
             }
             return 0;
         }
@@ -334,7 +344,7 @@ int main(int argc, char *argv[])
             bench.tick();
             samples[r].push_back(static_cast<double>(clock.nsecsElapsed()) / 1000.0);
             // The overlays reach the screen with the next paint of the field.
-            QApplication::processEvents();
+            bench.paint();
             withPaint[r].push_back(static_cast<double>(clock.nsecsElapsed()) / 1000.0);
         }
     }
