@@ -4,6 +4,7 @@
 #include "app/controls.h"
 #include "app/options.h"
 #include "game/places.h"
+#include "game/records.h"
 
 #include <QWidget>
 #include <cstdint>
@@ -83,6 +84,8 @@ private:
     static std::string picturePath(int32_t n);
 
     bool shownOnce_ = false;
+    // game/records_form.cpp: what the start found of the records file.
+    RecordsFile recordsFile_ = RecordsFile::absent;
     // How the frames look: every drawing that a pick or a parity decides asks it.
     const Look *look_;
 

@@ -48,8 +48,8 @@ state_of() {
 # "renaming" when the kill came while the rename was held, else "not".
 rename_seen() {
     local pattern=$1
-    if grep -q "rename(\"[^\"]*$pattern\.tmp\", .*) = 0" "$LOG"; then echo renamed
-    elif grep -q "rename(\"[^\"]*$pattern\.tmp\"" "$LOG"; then echo renaming
+    if grep -q "rename(\"[^\"]*$pattern\.tmp-[^\"]*\", .*) = 0" "$LOG"; then echo renamed
+    elif grep -q "rename(\"[^\"]*$pattern\.tmp-[^\"]*\"" "$LOG"; then echo renaming
     else echo not
     fi
 }
@@ -110,7 +110,8 @@ done
 [ -n "${seen[new old]:-}" ] || rw_fail "no kill landed between the records file and the summary file"
 rw_log "$rounds kills, each file old or new and whole: ${!seen[*]}"
 
-# A temporary file left by a killed save does not stand in the way of the next.
+# A temporary file left by a killed save does not stand in the way of the
+# next, which removes it: no save holds its lock any more.
 export ASAN_OPTIONS=$asan_options
 RW_PREFIX=()
 printf "$OLD_RECORDS" >"$GAME/dat/my.dat"
@@ -118,6 +119,6 @@ rw_start_game
 rw_close_game
 rw_expect_bytes "$GAME/dat/my.dat" "$NEW_RECORDS"
 rw_expect_summary 7 900
-left=$(find "$GAME" -name '*.tmp' | head -n 1)
+left=$(find "$GAME" -name '*.tmp' -o -name '*.tmp-??????' | head -n 1)
 [ -z "$left" ] || rw_fail "a temporary file was left behind: $left"
 rw_log "PASS"
