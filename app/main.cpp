@@ -5,6 +5,35 @@
 #include <QApplication>
 #include <QIcon>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// What Qt says while it starts is held back: when it cannot open the display
+// it says a great deal and then aborts, where one line will do.
+QtMessageHandler qtHandler = nullptr;
+std::vector<std::pair<QtMsgType, QString>> startMessages;
+
+void holdBack(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    if (type != QtFatalMsg) {
+        startMessages.emplace_back(type, message);
+        return;
+    }
+    const char *display = std::getenv("DISPLAY");
+    std::string line = display && *display
+        ? "uchikomi: cannot open the display '" + printableArgument(display) + "'\n"
+        : std::string("uchikomi: cannot open the display: DISPLAY is not set\n");
+    std::fputs(line.c_str(), stderr);
+    std::fflush(stderr);
+    ::_exit(1);
+}
+
+} // namespace
 
 // The icon of the installed icon theme; the copy built into the program when
 // the game runs from a folder of its own, with no theme that knows it.
@@ -28,7 +57,16 @@ int main(int argc, char *argv[])
     // Qt sees none of the command line.
     int qtArgc = argc > 0 ? 1 : 0;
     char *qtArgv[] = {argc > 0 ? argv[0] : nullptr, nullptr};
+    qtHandler = qInstallMessageHandler(holdBack);
     QApplication app(qtArgc, qtArgv);
+    qInstallMessageHandler(qtHandler);
+    for (const auto &[type, message] : startMessages) {
+        if (qtHandler)
+            qtHandler(type, QMessageLogContext(), message);
+        else
+            std::fprintf(stderr, "%s\n", qUtf8Printable(message));
+    }
+    startMessages.clear();
     // The class part of WM_CLASS, and the desktop entry's id: task bars group
     // the windows by these and take the entry's name and icon for them.
     QCoreApplication::setApplicationName(QStringLiteral("Uchikomi"));

@@ -47,6 +47,29 @@ CommandLine refused(const std::string &problem)
 
 } // namespace
 
+std::string printableArgument(std::string_view arg)
+{
+    std::string shown;
+    for (size_t i = 0; i < arg.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(arg[i]);
+        // C1 controls reach the terminal as two bytes of UTF-8.
+        const bool c1 = byte == 0xC2 && i + 1 < arg.size()
+            && static_cast<unsigned char>(arg[i + 1]) >= 0x80 && static_cast<unsigned char>(arg[i + 1]) <= 0x9F;
+        if (byte >= 0x20 && byte != 0x7F && !c1) {
+            shown += arg[i];
+            continue;
+        }
+        const size_t length = c1 ? 2 : 1;
+        for (size_t k = 0; k < length; ++k) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02X", static_cast<unsigned char>(arg[i + k]));
+            shown += hex;
+        }
+        i += length - 1;
+    }
+    return shown;
+}
+
 const Pace *paceNamed(std::string_view name)
 {
     for (const Pace &pace : paces)
@@ -84,13 +107,13 @@ CommandLine parseCommandLine(int argc, const char *const argv[])
         } else if (arg.substr(0, 7) == "--pace=") {
             name = arg.substr(7);
         } else if (!arg.empty() && arg[0] == '-') {
-            return refused("unknown option '" + std::string(arg) + "'");
+            return refused("unknown option '" + printableArgument(arg) + "'");
         } else {
-            return refused("unexpected argument '" + std::string(arg) + "'");
+            return refused("unexpected argument '" + printableArgument(arg) + "'");
         }
         line.options.pace = paceNamed(name);
         if (!line.options.pace)
-            return refused("unknown pace '" + std::string(name) + "': choose easy, normal, hard or arcade");
+            return refused("unknown pace '" + printableArgument(name) + "': choose easy, normal, hard or arcade");
     }
     return line;
 }

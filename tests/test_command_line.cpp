@@ -73,6 +73,8 @@ void CommandLineTest::optionsChooseThePaceAndTheLook_data()
     QTest::newRow("calm and easy") << QStringList{"--calm", "--pace", "easy"} << "easy" << 40 << true;
     QTest::newRow("the last pace counts") << QStringList{"--pace", "easy", "--pace=arcade"} << "arcade" << 10
                                           << false;
+    QTest::newRow("calm twice stays calm") << QStringList{"--calm", "--pace", "hard", "--calm"} << "hard" << 16
+                                           << true;
 }
 
 void CommandLineTest::optionsChooseThePaceAndTheLook()
@@ -105,6 +107,18 @@ void CommandLineTest::wrongOptionsAreRefusedWithTheUsage_data()
     QTest::newRow("an argument") << QStringList{"words.txt"} << "uchikomi: unexpected argument 'words.txt'";
     QTest::newRow("the first wrong one") << QStringList{"--calm", "--nope", "--help"}
                                          << "uchikomi: unknown option '--nope'";
+    QTest::newRow("an empty argument") << QStringList{""} << "uchikomi: unexpected argument ''";
+    QTest::newRow("an empty pace") << QStringList{"--pace", ""}
+                                   << "uchikomi: unknown pace '': choose easy, normal, hard or arcade";
+    // What is echoed cannot drive the terminal: control characters are shown escaped.
+    QTest::newRow("a title sequence") << QStringList{"\x1b]0;owned\x07"}
+                                      << "uchikomi: unexpected argument '\\x1B]0;owned\\x07'";
+    QTest::newRow("a colour in a pace") << QStringList{"--pace=\x1b[31measy"}
+                                        << "uchikomi: unknown pace '\\x1B[31measy': choose easy, normal, hard or arcade";
+    QTest::newRow("a C1 control and a line end") << QStringList{QString::fromUtf8("--\u009b2J\nx")}
+                                                 << "uchikomi: unknown option '--\\xC2\\x9B2J\\x0Ax'";
+    QTest::newRow("Japanese is shown as it is") << QStringList{QString::fromUtf8("速く")}
+                                                << QString::fromUtf8("uchikomi: unexpected argument '速く'");
 }
 
 void CommandLineTest::wrongOptionsAreRefusedWithTheUsage()
@@ -134,10 +148,17 @@ void CommandLineTest::helpListsEveryPaceWithItsWordTime()
                              "hard     16 ms a frame, a word on offer for 1.1 s\n",
                              "arcade   10 ms a frame, a word on offer for 0.69 s\n", "--calm", "--version"})
         QVERIFY2(out.contains(QLatin1String(line)), line);
-    const CommandLine version = parse({"--version"});
-    QVERIFY(!version.run);
-    QCOMPARE(version.status, 0);
-    QCOMPARE(version.out, std::string("uchikomi ") + UCHIKOMI_VERSION + "\n");
+    QCOMPARE(parse({"-h"}).out, help.out);
+    // Help wins over whatever follows it; the version over what came before.
+    QCOMPARE(parse({"--help", "--nope", ""}).out, help.out);
+    QCOMPARE(parse({"--help", "--nope", ""}).status, 0);
+    for (const QStringList &args : {QStringList{"--version"}, QStringList{"--calm", "--pace", "easy", "--version"}}) {
+        const CommandLine version = parse(args);
+        QVERIFY(!version.run);
+        QCOMPARE(version.status, 0);
+        QVERIFY(version.err.empty());
+        QCOMPARE(version.out, std::string("uchikomi ") + UCHIKOMI_VERSION + "\n");
+    }
 }
 
 void CommandLineTest::theBuiltGameAnswersWithoutADisplay_data()
@@ -153,6 +174,9 @@ void CommandLineTest::theBuiltGameAnswersWithoutADisplay_data()
     // Qt's own options may neither move nor mirror the window.
     QTest::newRow("Qt's options") << QStringList{"-qwindowgeometry", "300x300+7+9", "-reverse"} << 2 << ""
                                   << QString::fromStdString(parse({"-qwindowgeometry"}).err);
+    // A game to play and no display to play it on: one line, status 1.
+    QTest::newRow("no display") << QStringList{"--calm"} << 1 << ""
+                                << "uchikomi: cannot open the display: DISPLAY is not set\n";
 }
 
 void CommandLineTest::theBuiltGameAnswersWithoutADisplay()
