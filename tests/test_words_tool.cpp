@@ -12,6 +12,8 @@
 #include <set>
 
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 namespace {
 
@@ -83,6 +85,10 @@ private slots:
     void theGameFolderHoldsTheWordSources();
     void theToolTellsHowManyWordsEachLevelDraws();
     void usageAndFileProblemsHaveTheirOwnExitCodes();
+    void wrongCommandLinesGetTheUsageAndStatusTwo_data();
+    void wrongCommandLinesGetTheUsageAndStatusTwo();
+    void onlyPlainFilesAreReadAndWritten_data();
+    void onlyPlainFilesAreReadAndWritten();
 };
 
 // An ordinary draw takes words up to lv + 4 bytes, the word that replaces
@@ -362,12 +368,150 @@ void WordsToolTest::usageAndFileProblemsHaveTheirOwnExitCodes()
     QCOMPARE(run.exitCode, 1);
     QVERIFY2(run.err.contains("no-such-folder/name.dat: error: cannot write it"), qPrintable(run.err));
 
-    // A folder in the way: the temporary file is cleaned up.
-    QVERIFY(QDir(dir.path()).mkdir("name.dat"));
-    run = runTool(dir.path());
-    QCOMPARE(run.exitCode, 1);
-    QVERIFY2(run.err.contains("name.dat: error: cannot write it"), qPrintable(run.err));
+    // A folder that takes no new file: the temporary file cannot be made.
+    QVERIFY(QDir(dir.path()).mkdir("locked"));
+    QCOMPARE(::chmod(QFile::encodeName(dir.filePath("locked")).constData(), 0555), 0);
+    if (::geteuid() != 0) {
+        run = runTool(dir.path(), {"words.txt", "locked/name.dat"});
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.contains("locked/name.dat: error: cannot write it"), qPrintable(run.err));
+    }
+    QCOMPARE(::chmod(QFile::encodeName(dir.filePath("locked")).constData(), 0755), 0);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"words.txt"}));
+}
+
+void WordsToolTest::wrongCommandLinesGetTheUsageAndStatusTwo_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("err"); // the first line; empty when the usage alone is printed
+    QTest::newRow("an unknown option") << QStringList{"--bogus", "words.txt"} << 2
+                                       << "uchikomi-words: unknown option '--bogus'";
+    QTest::newRow("an unknown option after the files") << QStringList{"words.txt", "name.dat", "-x"} << 2
+                                                       << "uchikomi-words: unknown option '-x'";
+    QTest::newRow("a dash for a file") << QStringList{"-", "name.dat"} << 2 << "uchikomi-words: unknown option '-'";
+    QTest::newRow("an empty file name") << QStringList{"words.txt", ""} << 2
+                                        << "uchikomi-words: an empty argument names no file";
+    QTest::newRow("a control sequence") << QStringList{"--\x1b[2J"} << 2
+                                        << "uchikomi-words: unknown option '--\\x1B[2J'";
+    QTest::newRow("help, whatever follows") << QStringList{"--help", "--bogus", ""} << 0 << "";
+    QTest::newRow("help after the files") << QStringList{"words.txt", "name.dat", "-h"} << 0 << "";
+}
+
+// A wrong command line writes nothing; help is answered whatever follows it.
+void WordsToolTest::wrongCommandLinesGetTheUsageAndStatusTwo()
+{
+    QFETCH(QStringList, args);
+    QFETCH(int, status);
+    QFETCH(QString, err);
+    QTemporaryDir dir;
+    writeFile(dir.filePath("words.txt"), "neko\n");
+    const Run run = runTool(dir.path(), args);
+    QCOMPARE(run.exitCode, status);
+    const QString usageText = runTool(dir.path(), {"--help"}).out;
+    QVERIFY(usageText.startsWith("usage: uchikomi-words"));
+    if (status == 0) {
+        QCOMPARE(run.out, usageText);
+        QCOMPARE(run.err, QString());
+    } else {
+        QCOMPARE(run.err, err + '\n' + usageText);
+        QCOMPARE(run.out, QString());
+    }
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"words.txt"}));
+}
+
+void WordsToolTest::onlyPlainFilesAreReadAndWritten_data()
+{
+    QTest::addColumn<QString>("source"); // what words.txt is
+    QTest::addColumn<QString>("target"); // what name.dat is
+    QTest::addColumn<QString>("message"); // empty: written
+    QTest::newRow("a pipe as the target") << "file" << "pipe" << "name.dat: error: it is not a plain file";
+    QTest::newRow("a folder as the target") << "file" << "folder" << "name.dat: error: it is not a plain file";
+    QTest::newRow("a device as the target") << "file" << "device" << "name.dat: error: it is not a plain file";
+    QTest::newRow("the source as the target") << "file" << "source" << "name.dat: error: it is the word source itself";
+    QTest::newRow("a link to the source") << "file" << "link to source"
+                                          << "name.dat: error: it is the word source itself";
+    QTest::newRow("a link to a word list") << "file" << "link" << "";
+    QTest::newRow("a pipe nobody writes to") << "pipe" << "file"
+                                             << "words.txt: error: cannot read it: it is not a plain file";
+    QTest::newRow("a device that never ends") << "zero" << "file"
+                                              << "words.txt: error: cannot read it: it is not a plain file";
+    QTest::newRow("a folder") << "folder" << "file" << "words.txt: error: cannot read it: Is a directory";
+    QTest::newRow("over the limit") << "65537 bytes" << "file"
+                                    << "words.txt: error: too large: a word source holds at most 65536 bytes";
+    QTest::newRow("a line at the limit, echoed short") << "65536 bytes" << "file"
+                                                       << "words.txt:1: error: 'aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa"
+                                                          "\u2026' (65535 characters) is 65535 bytes";
+}
+
+// The tool reads only a plain file, up to its limit, and replaces only a
+// plain file (through a link, as the game saves), never the source itself.
+// Whatever it refuses is left as it was, at once.
+void WordsToolTest::onlyPlainFilesAreReadAndWritten()
+{
+    QFETCH(QString, source);
+    QFETCH(QString, target);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    const QString words = dir.filePath("words.txt");
+    const QString list = dir.filePath("name.dat");
+    const QByteArray wordBytes = "neko\ninu\n";
+    if (source == "file")
+        writeFile(words, wordBytes);
+    else if (source == "pipe")
+        QCOMPARE(::mkfifo(QFile::encodeName(words).constData(), 0644), 0);
+    else if (source == "zero")
+        QVERIFY(QFile::link("/dev/zero", words));
+    else if (source == "folder")
+        QVERIFY(QDir(dir.path()).mkdir("words.txt"));
+    else
+        writeFile(words, QByteArray(source.section(' ', 0, 0).toInt() - 1, 'a') + '\n');
+
+    writeFile(dir.filePath("old.dat"), "old\r\n");
+    QCOMPARE(::chmod(QFile::encodeName(dir.filePath("old.dat")).constData(), 0600), 0);
+    if (target == "file") {
+        writeFile(list, "old\r\n");
+    } else if (target == "pipe") {
+        QCOMPARE(::mkfifo(QFile::encodeName(list).constData(), 0644), 0);
+    } else if (target == "folder") {
+        QVERIFY(QDir(dir.path()).mkdir("name.dat"));
+    } else if (target == "device") {
+        // The null device's own numbers, made here: only root may.
+        if (::mknod(QFile::encodeName(list).constData(), S_IFCHR | 0666, makedev(1, 3)) != 0)
+            QSKIP("making a device node needs root");
+    } else if (target == "source") {
+        QVERIFY(QFile::remove(words));
+        QVERIFY(QFile::link("name.dat", words));
+        writeFile(list, wordBytes);
+    } else if (target == "link to source") {
+        QVERIFY(QFile::link("words.txt", list));
+    } else if (target == "link") {
+        QVERIFY(QFile::link("old.dat", list));
+    }
+    const auto kinds = [&] {
+        QStringList found;
+        for (const QFileInfo &info : QDir(dir.path()).entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name))
+            found << info.fileName() + ':' + (info.isSymLink() ? "link" : info.isDir() ? "folder" : info.isFile() ? "file" : "other");
+        return found;
+    };
+    const QStringList before = kinds();
+
+    const Run run = runTool(dir.path());
+    if (message.isEmpty()) {
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY(QFileInfo(list).isSymLink());
+        QCOMPARE(readFile(dir.filePath("old.dat")), QByteArray("neko\r\ninu\r\n"));
+        struct stat st;
+        QCOMPARE(::stat(QFile::encodeName(dir.filePath("old.dat")).constData(), &st), 0);
+        QCOMPARE(st.st_mode & 07777, mode_t(0600));
+    } else {
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.contains(message), qPrintable(run.err));
+        QVERIFY2(run.err.section('\n', 0, 0).size() < 200, qPrintable(run.err));
+        if (source == "file")
+            QCOMPARE(readFile(words), wordBytes);
+    }
+    QCOMPARE(kinds(), before);
 }
 
 QTEST_APPLESS_MAIN(WordsToolTest)

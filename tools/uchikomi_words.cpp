@@ -4,15 +4,18 @@
 
 #include "word_list_check.h"
 
+#include "app/options.h"
 #include "game/records.h"
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -26,17 +29,33 @@ const char *const usage =
     "Reads WORDS.txt, UTF-8 text with one word a line, and writes NAME.dat, the\n"
     "game's word list (code page 932, CR LF line ends). A list with any error is\n"
     "refused and nothing is written. A word that needs an input method to type\n"
-    "is written with a warning.\n"
-    "  --help     show this text\n"
-    "  --version  show the version\n";
+    "is written with a warning. WORDS.txt must be a plain file of at most 64 KiB;\n"
+    "NAME.dat, when it is there, a plain file other than WORDS.txt (a link to\n"
+    "one is written through).\n"
+    "  --help, -h   show this text\n"
+    "  --version    show the version\n";
+
+// File names and words are echoed with their control characters escaped,
+// so that none can drive the terminal.
+std::string shown(const char *text)
+{
+    return printableArgument(text);
+}
 
 void print(FILE *to, const char *source, const char *kind, const Finding &finding)
 {
-    const QByteArray text = finding.text.toUtf8();
+    const std::string text = shown(finding.text.toUtf8().constData());
     if (finding.line > 0)
-        std::fprintf(to, "%s:%d: %s: %s\n", source, finding.line, kind, text.constData());
+        std::fprintf(to, "%s:%d: %s: %s\n", shown(source).c_str(), finding.line, kind, text.c_str());
     else
-        std::fprintf(to, "%s: %s: %s\n", source, kind, text.constData());
+        std::fprintf(to, "%s: %s: %s\n", shown(source).c_str(), kind, text.c_str());
+}
+
+int badCommandLine(const std::string &problem)
+{
+    std::fprintf(stderr, "uchikomi-words: %s\n", problem.c_str());
+    std::fputs(usage, stderr);
+    return badUsage;
 }
 
 // The game must read back exactly the words that were checked.
@@ -54,18 +73,30 @@ bool readsBackAsChecked(const std::string &onDisk, const WordListCheck &check)
 }
 
 // Writes beside the target and renames over it, so a failure never leaves
-// a partial word list. Returns an empty text or what went wrong.
-std::string replaceWhole(const std::string &target, const WordListCheck &check)
+// a partial word list. A link is written through, as the game's saves do,
+// and a file that is there keeps its mode. Returns an empty text or what
+// went wrong.
+std::string replaceWhole(const std::string &path, const WordListCheck &check)
 {
+    char *real = ::realpath(path.c_str(), nullptr);
+    const std::string target = real ? real : path;
+    std::free(real);
+    mode_t mode = 0;
+    struct stat st;
+    if (::stat(target.c_str(), &st) == 0) {
+        mode = st.st_mode & 07777;
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask;
+    }
+
     std::string temporary = target + ".XXXXXX";
-    const int fd = ::mkstemp(temporary.data());
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0)
         return std::strerror(errno);
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-
     int err = writeAll(fd, check.bytes);
-    if (err == 0 && ::fchmod(fd, 0666 & ~mask) != 0)
+    if (err == 0 && ::fchmod(fd, mode) != 0)
         err = errno;
     if (err == 0 && ::fsync(fd) != 0)
         err = errno;
@@ -89,6 +120,21 @@ std::string replaceWhole(const std::string &target, const WordListCheck &check)
     return problem;
 }
 
+// Why the tool will not write the target, or an empty text: only a plain
+// file (or a link to one) is replaced, and never the source it reads.
+std::string refusedTarget(const char *source, const char *target)
+{
+    struct stat to;
+    if (::stat(target, &to) != 0)
+        return {};
+    if (!S_ISREG(to.st_mode))
+        return "it is not a plain file; nothing written";
+    struct stat from;
+    if (::stat(source, &from) == 0 && from.st_dev == to.st_dev && from.st_ino == to.st_ino)
+        return "it is the word source itself; nothing written";
+    return {};
+}
+
 void printLevels(const WordListCheck &check)
 {
     const auto &limits = levelLimits();
@@ -104,24 +150,37 @@ void printLevels(const WordListCheck &check)
 
 int main(int argc, char *argv[])
 {
-    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
-        std::fputs(usage, stdout);
-        return written;
+    std::vector<const char *> files;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            std::fputs(usage, stdout);
+            return written;
+        }
+        if (arg == "--version") {
+            std::printf("uchikomi-words %s\n", UCHIKOMI_VERSION);
+            return written;
+        }
+        if (arg.empty())
+            return badCommandLine("an empty argument names no file");
+        if (arg[0] == '-')
+            return badCommandLine("unknown option '" + shown(argv[i]) + "'");
+        files.push_back(argv[i]);
     }
-    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-        std::printf("uchikomi-words %s\n", UCHIKOMI_VERSION);
-        return written;
-    }
-    if (argc != 3) {
+    if (files.size() != 2) {
         std::fputs(usage, stderr);
         return badUsage;
     }
-    const char *source = argv[1];
-    const char *target = argv[2];
+    const char *source = files[0];
+    const char *target = files[1];
 
     QByteArray utf8;
     if (const std::string problem = readWordSource(source, utf8); !problem.empty()) {
-        std::fprintf(stderr, "%s: error: %s\n", source, problem.c_str());
+        std::fprintf(stderr, "%s: error: %s\n", shown(source).c_str(), problem.c_str());
+        return refused;
+    }
+    if (const std::string problem = refusedTarget(source, target); !problem.empty()) {
+        std::fprintf(stderr, "%s: error: %s\n", shown(target).c_str(), problem.c_str());
         return refused;
     }
 
@@ -131,16 +190,16 @@ int main(int argc, char *argv[])
     for (const Finding &finding : check.warnings)
         print(stderr, source, "warning", finding);
     if (!check.errors.isEmpty()) {
-        std::fprintf(stderr, "%s: refused, nothing written\n", target);
+        std::fprintf(stderr, "%s: refused, nothing written\n", shown(target).c_str());
         return refused;
     }
 
     const std::string problem = replaceWhole(target, check);
     if (!problem.empty()) {
-        std::fprintf(stderr, "%s: error: cannot write it: %s\n", target, problem.c_str());
+        std::fprintf(stderr, "%s: error: cannot write it: %s\n", shown(target).c_str(), problem.c_str());
         return refused;
     }
     printLevels(check);
-    std::printf("%s: %d words written\n", target, check.words);
+    std::printf("%s: %d words written\n", shown(target).c_str(), check.words);
     return written;
 }

@@ -73,9 +73,16 @@ QString quoted(char32_t c)
     return QStringLiteral("'%1' (%2)").arg(QString::fromUcs4(&c, 1), codePoint(c));
 }
 
+// Words are echoed at a length a message can hold.
+constexpr qsizetype longestEchoed = 40;
+
 QString quoted(const QString &word)
 {
-    return QLatin1Char('\'') + word + QLatin1Char('\'');
+    const QList<uint> characters = word.toUcs4();
+    if (characters.size() <= longestEchoed)
+        return QLatin1Char('\'') + word + QLatin1Char('\'');
+    return QLatin1Char('\'') + QString::fromUcs4(reinterpret_cast<const char32_t *>(characters.constData()), longestEchoed)
+        + QStringLiteral("\u2026' (%1 characters)").arg(characters.size());
 }
 
 // Characters that look like ones CP932 holds, and the one to use instead.
@@ -275,12 +282,6 @@ int readWholeFile(const char *path, QByteArray &bytes)
     const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return errno;
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-        const int err = S_ISDIR(st.st_mode) ? EISDIR : errno;
-        ::close(fd);
-        return err;
-    }
     char buffer[4096];
     for (;;) {
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
@@ -301,9 +302,39 @@ int readWholeFile(const char *path, QByteArray &bytes)
 
 std::string readWordSource(const char *path, QByteArray &utf8)
 {
-    if (const int err = readWholeFile(path, utf8))
-        return std::string("cannot read it: ") + std::strerror(err);
-    return {};
+    // O_NONBLOCK: a pipe with no writer would hold the open for ever. Only a
+    // plain file is read, and only up to the limit: a device may never end.
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return std::string("cannot read it: ") + std::strerror(errno);
+    struct stat st = {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return S_ISDIR(st.st_mode) ? std::string("cannot read it: ") + std::strerror(EISDIR)
+                                   : std::string("cannot read it: it is not a plain file");
+    }
+    std::string problem;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n == 0)
+            break;
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            problem = std::string("cannot read it: ") + std::strerror(errno);
+            break;
+        }
+        if (utf8.size() + n > maxSourceBytes) {
+            problem = "too large: a word source holds at most " + std::to_string(maxSourceBytes) + " bytes";
+            break;
+        }
+        utf8.append(buffer, static_cast<qsizetype>(n));
+    }
+    ::close(fd);
+    if (!problem.empty())
+        utf8.clear();
+    return problem;
 }
 
 std::vector<std::string> readWordFile(const std::string &bytes)

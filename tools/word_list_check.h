@@ -46,8 +46,12 @@ struct WordListCheck {
 
 WordListCheck checkWordList(const QByteArray &utf8);
 
-// Reads a word source for the tool and the game alike. Returns an empty
-// text, or why it could not (UTF-8, "cannot read it: ...").
+// The most bytes a word source may hold: ample for 300 words with readings.
+constexpr qsizetype maxSourceBytes = 64 * 1024;
+
+// Reads a word source for the tool and the game alike: a plain file (or a
+// link to one) of at most maxSourceBytes. Returns an empty text, or why it
+// could not ("cannot read it: ...", "too large: ...").
 std::string readWordSource(const char *path, QByteArray &utf8);
 
 // Reads a whole file. Returns 0 or an errno.
