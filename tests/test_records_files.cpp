@@ -287,12 +287,15 @@ void RecordsFiles::savedRecordsReplaceTheOldOnesAndLoadBack_data()
     QTest::addColumn<int>("clearLv");
     QTest::addColumn<int>("hiScore");
     QTest::addColumn<int>("oldMode"); // of the old files; 0: there are none
+    QTest::addColumn<int>("saveMask"); // the umask at the save
+    QTest::addColumn<int>("newMode");
 
-    QTest::newRow("first save") << 3 << 850 << 0;
-    QTest::newRow("over longer old files") << 1 << 0 << 0644;
-    QTest::newRow("old files for the player alone") << 1 << 0 << 0600;
-    QTest::newRow("negatives") << -1 << -2147483647 << 0644;
-    QTest::newRow("extremes") << INT_MAX << INT_MIN << 0664;
+    QTest::newRow("first save") << 3 << 850 << 0 << 027 << 0640;
+    QTest::newRow("first save, for the group too") << 3 << 850 << 0 << 002 << 0664;
+    QTest::newRow("over longer old files") << 1 << 0 << 0644 << 027 << 0644;
+    QTest::newRow("old files for the player alone") << 1 << 0 << 0600 << 002 << 0600;
+    QTest::newRow("negatives") << -1 << -2147483647 << 0644 << 027 << 0644;
+    QTest::newRow("extremes") << INT_MAX << INT_MIN << 0664 << 027 << 0664;
 }
 
 // A save writes both files whole, over whatever they held, leaves nothing else behind and reads back.
@@ -301,6 +304,8 @@ void RecordsFiles::savedRecordsReplaceTheOldOnesAndLoadBack()
     QFETCH(int, clearLv);
     QFETCH(int, hiScore);
     QFETCH(int, oldMode);
+    QFETCH(int, saveMask);
+    QFETCH(int, newMode);
 
     // Old files keep their mode; a new file gets 0666 less the umask at the save.
     const mode_t oldMask = ::umask(022);
@@ -312,7 +317,7 @@ void RecordsFiles::savedRecordsReplaceTheOldOnesAndLoadBack()
         QCOMPARE(::chmod(QFile::encodeName(folder.file("dat/my.dat")).constData(), mode_t(oldMode)), 0);
         QCOMPARE(::chmod(QFile::encodeName(folder.file(summaryName)).constData(), mode_t(oldMode)), 0);
     }
-    ::umask(027);
+    ::umask(mode_t(saveMask));
     const int code = saveHere(folder, clearLv, hiScore);
     ::umask(oldMask);
     QCOMPARE(code, 0);
@@ -324,7 +329,7 @@ void RecordsFiles::savedRecordsReplaceTheOldOnesAndLoadBack()
     for (const QString &name : {QStringLiteral("dat/my.dat"), summaryName}) {
         struct stat st;
         QCOMPARE(::stat(QFile::encodeName(folder.file(name)).constData(), &st), 0);
-        QCOMPARE(st.st_mode & 07777, mode_t(oldMode != 0 ? oldMode : 0640));
+        QCOMPARE(st.st_mode & 07777, mode_t(newMode));
     }
 
     int32_t loadedLv = 0;
