@@ -197,13 +197,16 @@ std::string joinPath(const std::string &folder, const std::string &piece)
     return head + '/' + tail;
 }
 
+void loadRecords(const std::string &folder, int32_t &clear_lv, int32_t &hi_score)
+{
+    const int fd = openForReading(joinPath(folder, "\\dat\\my.dat"));
+    closeAndTest(fd, readRecords(readAll(fd), clear_lv, hi_score));
+}
+
 void loadRecordsAndWords(const std::string &folder, const std::string &wordsFolder, int32_t &clear_lv,
                          int32_t &hi_score, std::string (&list)[wordCount])
 {
-    {
-        const int fd = openForReading(joinPath(folder, "\\dat\\my.dat"));
-        closeAndTest(fd, readRecords(readAll(fd), clear_lv, hi_score));
-    }
+    loadRecords(folder, clear_lv, hi_score);
 
     const int fd = openForReading(joinPath(wordsFolder, std::string("\\dat\\") + "name.dat"));
     readWordList(readAll(fd), list);

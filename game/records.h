@@ -17,6 +17,9 @@ std::string joinPath(const std::string &folder, const std::string &piece);
 void loadRecordsAndWords(const std::string &folder, const std::string &wordsFolder, int32_t &clear_lv,
                          int32_t &hi_score, std::string (&list)[wordCount]);
 
+// The first of those steps alone, for a word list read elsewhere.
+void loadRecords(const std::string &folder, int32_t &clear_lv, int32_t &hi_score);
+
 // The same two steps on the files' bytes. readRecords stores each value as it
 // is read and returns the I/O result that stops the load (0 or 106); the
 // second value is not read after a failed first.

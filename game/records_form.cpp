@@ -8,7 +8,18 @@ void TForm1::load_data()
     const Places where = places();
     if (where.playersOwn)
         preparePlayerFolder(where);
-    loadRecordsAndWords(where.player, wordListFolder(where), my.clear_lv, my.hi_score, words);
+    if (!wordsChosen_) {
+        loadRecordsAndWords(where.player, wordListFolder(where), my.clear_lv, my.hi_score, words);
+        return;
+    }
+    // The chosen list was read and checked before the window opened; it
+    // takes the word list's place after the records, as that would.
+    loadRecords(where.player, my.clear_lv, my.hi_score);
+    for (size_t i = 0; i < static_cast<size_t>(wordCount); ++i) {
+        const bool listed = i < chosenWords_.size();
+        words[i] = listed ? chosenWords_[i].target : std::string();
+        writtenForms[i] = listed ? chosenWords_[i].written : std::string();
+    }
 }
 
 void TForm1::save_data()

@@ -277,6 +277,16 @@ std::string spell(const std::string &target)
     return spellingsFrom(hiraganaForm(target))[0];
 }
 
+std::string typed(const std::string &keys, const std::string &target)
+{
+    Converter converter;
+    converter.reset("", target);
+    for (const char c : keys)
+        converter.type(std::string_view(&c, 1));
+    converter.finish();
+    return converter.text();
+}
+
 void Converter::reset(const std::string &text, const std::string &target)
 {
     units_.clear();
@@ -317,7 +327,7 @@ void Converter::key(char c)
         return;
     }
     if (pending_.size() == 1 && pending_[0] == c && doubles(c)) {
-        emit(sokuon, pending_);
+        put(sokuon, pending_);
         return;
     }
     if (pending_.empty()) {
@@ -332,7 +342,7 @@ void Converter::commit(const Spelling &row)
 {
     const std::string keys = pending_.substr(0, pending_.size() - row.pending.size());
     pending_ = row.pending;
-    emit(row.kana, keys);
+    put(row.kana, keys);
 }
 
 // Pending keys that the next key cannot continue: a lone n is ん, any other
@@ -353,7 +363,7 @@ void Converter::settle()
 
 // Each kana in the script of the target's character at its place; past the
 // target, or over its ー, in the target's own script.
-void Converter::emit(const std::string &kana, const std::string &keys)
+void Converter::put(const std::string &kana, const std::string &keys)
 {
     std::vector<bool> katakanaAt;
     for (size_t at = 0; at + 1 < target_.size(); at += charLength(target_, at)) {

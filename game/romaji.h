@@ -66,7 +66,7 @@ private:
 
     void key(char c);
     void commit(const Spelling &row);
-    void emit(const std::string &kana, const std::string &keys);
+    void put(const std::string &kana, const std::string &keys);
     void literal(std::string_view character);
     void settle();
     size_t committedCharacters() const;
@@ -80,5 +80,8 @@ private:
 // The guide's spelling of a word before anything is typed: the keys of a
 // word in kana, a word in anything else itself.
 std::string spell(const std::string &target);
+
+// The text that keys typed one by one for the target give, RETURN at the end.
+std::string typed(const std::string &keys, const std::string &target);
 
 } // namespace romaji

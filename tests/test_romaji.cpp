@@ -320,17 +320,17 @@ void RomajiTest::theGuideSpellingOfAnyKanaWordTypesThatWord()
         for (size_t i = 0; i < length; ++i)
             target += kana[next(kana.size())];
         const std::string keys = romaji::spell(target);
+        const std::string text = romaji::typed(keys, target);
+        if (text != target)
+            QFAIL(qPrintable(uni(target) + " spelled " + QString::fromStdString(keys) + " gives " + uni(text)));
+        // Typed that way, the guide shows every key typed.
         romaji::Converter converter;
         converter.reset("", target);
         for (const char c : keys)
             converter.type(std::string(1, c));
         converter.finish();
-        if (converter.text() != target)
-            QFAIL(qPrintable(uni(target) + " spelled " + QString::fromStdString(keys) + " gives "
-                             + uni(converter.text())));
-        const romaji::Guide guide = converter.guide();
-        QCOMPARE(guide.typed, keys);
-        QCOMPARE(guide.rest, std::string());
+        QCOMPARE(converter.guide().typed, keys);
+        QCOMPARE(converter.guide().rest, std::string());
     }
 }
 

@@ -1,10 +1,13 @@
 // uchikomi-words WORDS.txt NAME.dat: writes a UTF-8 list of words as the
 // game's word list, or refuses it and writes nothing.
+// uchikomi-words --spell LIST: prints each word with the keys of its guide.
 // Exit status: 0 written (warnings allowed), 1 refused or not written, 2 usage.
 
 #include "word_list_check.h"
 
+#include "app/text.h"
 #include "game/records.h"
+#include "game/romaji.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -22,21 +25,62 @@ constexpr int badUsage = 2;
 
 const char *const usage =
     "usage: uchikomi-words WORDS.txt NAME.dat\n"
+    "       uchikomi-words --spell WORDS.txt\n"
     "       uchikomi-words --help | --version\n"
     "Reads WORDS.txt, UTF-8 text with one word a line, and writes NAME.dat, the\n"
-    "game's word list (code page 932, CR LF line ends). A list with any error is\n"
-    "refused and nothing is written. A word that needs an input method to type\n"
-    "is written with a warning.\n"
+    "game's word list (code page 932, CR LF line ends). A line may give a word,\n"
+    "a tab and its reading in kana: the player types the reading. NAME.dat holds\n"
+    "one form a word, so such a word is written as its reading; uchikomi --words\n"
+    "WORDS.txt plays the list with the words as written. A list with any error\n"
+    "is refused and nothing is written. A word that needs an input method to\n"
+    "type (not in kana and without a reading) is written with a warning.\n"
+    "  --spell    print each word, a tab and the keys the game's guide shows for\n"
+    "             it: romaji for a word in kana or with a reading\n"
     "  --help     show this text\n"
     "  --version  show the version\n";
 
 void print(FILE *to, const char *source, const char *kind, const Finding &finding)
 {
-    const QByteArray text = finding.text.toUtf8();
-    if (finding.line > 0)
-        std::fprintf(to, "%s:%d: %s: %s\n", source, finding.line, kind, text.constData());
-    else
-        std::fprintf(to, "%s: %s: %s\n", source, kind, text.constData());
+    std::fputs(findingLine(source, kind, finding).c_str(), to);
+}
+
+// Reads and checks LIST as for writing it, then prints each word as written,
+// a tab and its guide's keys.
+int spell(const char *source)
+{
+    QByteArray utf8;
+    if (const std::string problem = readWordSource(source, utf8); !problem.empty()) {
+        std::fprintf(stderr, "%s: error: %s\n", source, problem.c_str());
+        return refused;
+    }
+    const WordListCheck check = checkWordList(utf8);
+    for (const Finding &finding : check.errors)
+        print(stderr, source, "error", finding);
+    if (!check.errors.isEmpty())
+        return refused;
+    for (size_t i = 0; i < check.encoded.size(); ++i) {
+        const std::string &shown = check.written[i].empty() ? check.encoded[i] : check.written[i];
+        std::printf("%s\t%s\n", toUnicode(shown).toStdString().c_str(),
+                    toUnicode(romaji::spell(check.encoded[i])).toStdString().c_str());
+    }
+    return written;
+}
+
+// name.dat holds one form a word: a word with a reading goes in as its reading.
+void sayReadingsDropped(const char *source, const WordListCheck &check)
+{
+    if (check.readings == 0)
+        return;
+    size_t first = 0;
+    while (check.written[first].empty())
+        ++first;
+    const std::string which = check.readings == 1 ? std::string("the word with a reading is")
+                                                  : "the " + std::to_string(check.readings) + " words with a reading are";
+    std::fprintf(stderr,
+                 "%s: note: the word list holds one form a word, so %s written as read (%s as %s); "
+                 "uchikomi --words %s shows them as written\n",
+                 source, which.c_str(), toUnicode(check.written[first]).toStdString().c_str(),
+                 toUnicode(check.encoded[first]).toStdString().c_str(), source);
 }
 
 // The game must read back exactly the words that were checked.
@@ -112,6 +156,8 @@ int main(int argc, char *argv[])
         std::printf("uchikomi-words %s\n", UCHIKOMI_VERSION);
         return written;
     }
+    if (argc == 3 && std::strcmp(argv[1], "--spell") == 0)
+        return spell(argv[2]);
     if (argc != 3) {
         std::fputs(usage, stderr);
         return badUsage;
@@ -142,5 +188,6 @@ int main(int argc, char *argv[])
     }
     printLevels(check);
     std::printf("%s: %d words written\n", target, check.words);
+    sayReadingsDropped(source, check);
     return written;
 }
