@@ -139,11 +139,16 @@ void Edit::setText(const std::string &cp932)
 
 QVariant Edit::inputMethodQuery(Qt::InputMethodQuery query) const
 {
+    return inputMethodQuery(query, QVariant());
+}
+
+QVariant Edit::inputMethodQuery(Qt::InputMethodQuery query, QVariant argument) const
+{
     // What an input method asks before it takes the keys: a line edit says
     // yes whatever its Qt::WA_InputMethodEnabled.
     if (query == Qt::ImEnabled && converting_)
         return false;
-    QVariant value = QLineEdit::inputMethodQuery(query);
+    QVariant value = QLineEdit::inputMethodQuery(query, argument);
     if (query == Qt::ImCursorRectangle && candidatesBelow_ > y()) {
         QRect cursor = value.toRect();
         cursor.setBottom(std::max(cursor.bottom(), candidatesBelow_ - y() - 1));

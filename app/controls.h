@@ -56,6 +56,8 @@ uint16_t virtualKeyOf(const QKeyEvent *event);
 
 // The edit box. Its key-down handler runs before the key changes the text.
 class Edit : public QLineEdit {
+    Q_OBJECT
+
 public:
     using KeyDown = std::function<void(uint16_t &key, Qt::KeyboardModifiers shift)>;
 
@@ -68,6 +70,8 @@ public:
     // of the parent, so that its candidate window opens below it.
     void setCandidatesBelow(int y) { candidatesBelow_ = y; }
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+    // What Qt's QInputMethod::queryFocusObject() calls.
+    Q_INVOKABLE QVariant inputMethodQuery(Qt::InputMethodQuery query, QVariant argument) const;
 
     // app/kana_edit.cpp
     // While a word in kana is on offer the box turns the keys typed into kana
