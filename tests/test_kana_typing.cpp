@@ -19,7 +19,8 @@
 namespace {
 
 // A game on a list chosen on the command line whose every entry is this
-// word, started, at the level asked, with its word on offer.
+// word, started, at the level asked, with its word on offer. The seed is
+// one whose draws give words, not the four random letters, for a while.
 struct KanaGame {
     GameFolder folder;
     BoxRecorder boxes;
@@ -216,6 +217,8 @@ void KanaTypingTest::aKanaWordFromTheWordListFileIsConvertedToo()
     auto form = createForm(folder);
     form->show();
     QTest::keyClick(form->inkey_l, Qt::Key_Return);
+    // A seed whose draw is a word, not the four random letters.
+    randomGen.seed = 20240611u;
     form->Timer1Timer(form->Timer1);
     QVERIFY(form->inkey_l->converting());
     QCOMPARE(form->shownWord(), sjis("いぬ"));
@@ -346,6 +349,7 @@ void KanaTypingTest::theInputMethodIsOffExactlyWhileAKanaWordIsOnOffer()
     QVERIFY(inputMethodOn());
     QTest::keyClick(edit, Qt::Key_Return);
     QVERIFY(inputMethodOn());
+    randomGen.seed = 20240611u;
     form->Timer1Timer(form->Timer1);
     QCOMPARE(edit->converting(), converted);
     QCOMPARE(inputMethodOn(), !converted);
@@ -392,6 +396,7 @@ void KanaTypingTest::switchingTheInputMethodOffLetsNothingItComposedIntoTheBox()
     QTest::keyClick(edit, Qt::Key_Return);
     const int emptyCursor = edit->inputMethodQuery(Qt::ImCursorRectangle).toRect().x();
 
+    randomGen.seed = 20240611u;
     // The player is composing as the word comes.
     QInputMethodEvent composing(QStringLiteral("にほ"), {});
     QApplication::sendEvent(edit, &composing);
