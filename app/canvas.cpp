@@ -136,6 +136,11 @@ int Canvas::textWidth(const std::string &cp932) const
     return cp932.empty() ? 0 : laidOut(cp932).width;
 }
 
+int Canvas::textHeight() const
+{
+    return QFontMetrics(font_).height();
+}
+
 void Canvas::copyRect(const Rect &dest, const QImage &picture, const Rect &src)
 {
     // Pixels are read as 32-bit values; a picture of fewer bits is converted.

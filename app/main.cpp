@@ -1,6 +1,7 @@
 #include "app/error_report.h"
 #include "app/options.h"
 #include "app/unit1.h"
+#include "word_list_check.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -54,6 +55,17 @@ int main(int argc, char *argv[])
     if (!commandLine.run)
         return commandLine.status;
 
+    // A chosen list is read and checked as uchikomi-words does, before Qt
+    // starts too: one the game cannot play stops it with no display needed.
+    Options options = commandLine.options;
+    if (!options.words.empty()) {
+        std::string messages;
+        const bool playable = readChosenWords(options.words, TForm1::places().assets, options.chosenWords, messages);
+        std::fputs(messages.c_str(), stderr);
+        if (!playable)
+            return 2;
+    }
+
     // Qt sees none of the command line.
     int qtArgc = argc > 0 ? 1 : 0;
     char *qtArgv[] = {argc > 0 ? argv[0] : nullptr, nullptr};
@@ -73,7 +85,7 @@ int main(int argc, char *argv[])
     QGuiApplication::setDesktopFileName(QStringLiteral("io.github.uchikomi.Uchikomi"));
     QApplication::setWindowIcon(applicationIcon());
     ErrorReport::setApplicationTitle(QStringLiteral("打ち込み"));
-    TForm1 form(commandLine.options);
+    TForm1 form(options);
     form.show();
     return app.exec();
 }

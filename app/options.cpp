@@ -1,5 +1,6 @@
 #include "app/options.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -10,7 +11,7 @@ constexpr int framesOnOffer = 69;
 std::string usage()
 {
     std::string text =
-        "usage: uchikomi [--pace NAME] [--calm]\n"
+        "usage: uchikomi [--pace NAME] [--calm] [--words NAME|FILE]\n"
         "       uchikomi --help | --version\n"
         "\n"
         "A typing game: type the word on the picture and press RETURN before its\n"
@@ -29,10 +30,15 @@ std::string usage()
         "  --calm       no flashing field and no shaking: the picture stands still,\n"
         "               and the banners, the warning and the status texts keep\n"
         "               one size, place and colour\n"
+        "  --words NAME|FILE\n"
+        "               play a list of words: default or japanese, shipped with\n"
+        "               the game, or a word source as uchikomi-words reads it. The\n"
+        "               words of a Japanese list are typed in romaji, with a guide;\n"
+        "               no input method is needed\n"
         "  --help, -h   print this and exit\n"
         "  --version    print the version and exit\n"
         "\n"
-        "The records and the gallery are the same at every pace.\n";
+        "The records and the gallery are the same at every pace and with every list.\n";
     return text;
 }
 
@@ -97,6 +103,15 @@ CommandLine parseCommandLine(int argc, const char *const argv[])
         }
         if (arg == "--calm") {
             line.options.calm = true;
+            continue;
+        }
+        if (arg == "--words" || arg.substr(0, 8) == "--words=") {
+            std::string_view source = arg.substr(std::min<size_t>(arg.size(), 8));
+            if (arg == "--words")
+                source = i + 1 < argc ? argv[++i] : "";
+            if (source.empty())
+                return refused("--words needs a NAME or FILE: default, japanese or a word source");
+            line.options.words = std::string(source);
             continue;
         }
         std::string_view name;

@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <cstdlib>
 #include <optional>
@@ -30,7 +31,11 @@ Places TForm1::places()
 {
     if (placesOverride)
         return *placesOverride;
-    const QString folder = QCoreApplication::applicationDirPath();
+    // Before the application object exists (main reads a chosen word list
+    // first) Qt cannot say; the kernel's link to the program leads there too.
+    const QString folder = QCoreApplication::instance()
+        ? QCoreApplication::applicationDirPath()
+        : QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();
 #ifdef UCHIKOMI_SYSTEM_INSTALL
     const QString data = QDir::cleanPath(folder + QLatin1Char('/') + QLatin1String(installedDataFromExecutable));
     return systemInstall(QFile::encodeName(data).toStdString(), std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
@@ -71,6 +76,8 @@ TForm1::TForm1(const Options &options, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint
                           | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
     , look_(options.calm ? &calmLook : &gameLook)
+    , wordsChosen_(!options.words.empty())
+    , chosenWords_(options.chosenWords)
 {
     Form1 = this;
     substituteJapaneseFaces();

@@ -9,6 +9,7 @@
 #include <QWidget>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 using TObject = QObject;
 using TShiftState = Qt::KeyboardModifiers;
@@ -73,6 +74,11 @@ public:
     // gallery/gallery.cpp
     void next_bClick(TObject *Sender);
 
+    // play/word_aids.cpp
+    // The word on offer as the player sees it: its written form where the
+    // list gives it a reading.
+    std::string shownWord() const;
+
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -88,6 +94,11 @@ private:
     RecordsFile recordsFile_ = RecordsFile::absent;
     // How the frames look: every drawing that a pick or a parity decides asks it.
     const Look *look_;
+    // A list chosen on the command line, played in place of dat/name.dat.
+    bool wordsChosen_;
+    std::vector<ListedWord> chosenWords_;
+    // The entry of words the word on offer came from; -1 for random letters.
+    int32_t offered_ = -1;
 
     // play/title_keys.cpp
     void startGame();
@@ -118,6 +129,13 @@ private:
     // gallery/gallery.cpp
     void openGallery();
     void showGalleryPicture(const std::string &path);
+
+    // play/word_aids.cpp
+    // The edit box converts romaji while a word in kana is on offer.
+    void offerForTyping();
+    // With the word: the reading over a word written in kanji, and the guide
+    // under a word typed in kana.
+    void drawReadingAndGuide();
 };
 
 extern TForm1 *Form1;

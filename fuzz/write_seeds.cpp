@@ -1,5 +1,6 @@
-// Writes the fuzzers' first inputs: the inputs of the reading tables and
-// bitmaps of every depth and compression. Usage: fuzz_seeds <folder>
+// Writes the fuzzers' first inputs: the inputs of the reading tables,
+// bitmaps of every depth and compression, and romaji typed for words in kana.
+// Usage: fuzz_seeds <folder>
 
 #include "fuzz/bitmaps.h"
 
@@ -26,6 +27,15 @@ const QByteArray numbers[] = {
 const QByteArray wordLists[] = {
     "ab\r\ncd", "ab\rcd\r", "ab\ncd\n", "ab\r\n\ncd", "\r\n\r\rx", " a b \r\n\t", "ab\r\ncd\x1A" "ef\r\ngh",
     "\x1A" "ab\r\n", "", "\x82\xA0\x83\x5C\r\n", "word0\r\nword1\r\nword2\r\n",
+};
+
+// A word's length and its kana (indexes into the fuzzer's list: hiragana from
+// ぁ, then katakana from ァ), then keys: 8 is Backspace, 13 RETURN.
+const QByteArray typing[] = {
+    QByteArray("\x02\x2c\x0e") + "neko\r", QByteArray("\x03\x14\x0e\x48") + "SAKURA\r",
+    QByteArray("\x03\x0a\x22\x0f") + "gakkou\r", QByteArray("\x04\x09\x52\x07\x52") + "kinen\b\b\bnnen\r",
+    QByteArray("\x03\x2e\x52\x48") + "honya\bnnya", QByteArray("\x03\x5d\x52\x64") + "ka-mera\r",
+    "\x02\x01\x01" "tchi xtu ltsu n' xn t'i d'yu vu qwa", "\x01\x01" "kk\b\bq1@ \x01\x33",
 };
 
 bool write(const QString &path, const QByteArray &bytes)
@@ -97,6 +107,7 @@ int main(int argc, char **argv)
     lists << longList;
     writeAll(QStringLiteral("word_list"), lists);
     writeAll(QStringLiteral("picture"), pictures());
+    writeAll(QStringLiteral("romaji"), QList<QByteArray>(std::begin(typing), std::end(typing)));
     if (!ok)
         std::fprintf(stderr, "fuzz_seeds: cannot write to %s\n", argv[1]);
     return ok ? 0 : 1;

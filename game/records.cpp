@@ -356,24 +356,27 @@ std::string joinPath(const std::string &folder, const std::string &piece)
     return head + '/' + tail;
 }
 
+void loadRecords(const std::string &folder, int32_t &clear_lv, int32_t &hi_score, RecordsFile *found)
+{
+    const std::string path = joinPath(folder, "\\dat\\my.dat");
+    // A plain file (or a link to one) that fails to open or read holds
+    // records nobody has seen; anything else holds none.
+    struct stat st;
+    const RecordsFile seen = ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) ? RecordsFile::unread
+                                                                                  : RecordsFile::absent;
+    if (found)
+        *found = seen;
+    const int fd = openForReading(path);
+    const std::string bytes = readAll(fd);
+    if (found)
+        *found = RecordsFile::read;
+    closeAndTest(fd, readRecords(bytes, clear_lv, hi_score));
+}
+
 void loadRecordsAndWords(const std::string &folder, const std::string &wordsFolder, int32_t &clear_lv,
                          int32_t &hi_score, std::string (&list)[wordCount], RecordsFile *found)
 {
-    {
-        const std::string path = joinPath(folder, "\\dat\\my.dat");
-        // A plain file (or a link to one) that fails to open or read holds
-        // records nobody has seen; anything else holds none.
-        struct stat st;
-        RecordsFile seen = ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) ? RecordsFile::unread
-                                                                                : RecordsFile::absent;
-        if (found)
-            *found = seen;
-        const int fd = openForReading(path);
-        const std::string bytes = readAll(fd);
-        if (found)
-            *found = RecordsFile::read;
-        closeAndTest(fd, readRecords(bytes, clear_lv, hi_score));
-    }
+    loadRecords(folder, clear_lv, hi_score, found);
 
     const int fd = openForReading(joinPath(wordsFolder, std::string("\\dat\\") + "name.dat"));
     readWordList(readAll(fd), list);

@@ -26,6 +26,9 @@ enum class RecordsFile {
 void loadRecordsAndWords(const std::string &folder, const std::string &wordsFolder, int32_t &clear_lv,
                          int32_t &hi_score, std::string (&list)[wordCount], RecordsFile *found = nullptr);
 
+// The first of those steps alone, for a word list read elsewhere.
+void loadRecords(const std::string &folder, int32_t &clear_lv, int32_t &hi_score, RecordsFile *found = nullptr);
+
 // The same two steps on the files' bytes. readRecords stores each value as it
 // is read and returns the I/O result that stops the load (0 or 106); the
 // second value is not read after a failed first.

@@ -13,13 +13,25 @@ void TForm1::load_data()
     if (where.playersOwn)
         preparePlayerFolder(where);
     try {
-        loadRecordsAndWords(where.player, wordListFolder(where), my.clear_lv, my.hi_score, words, &recordsFile_);
+        if (!wordsChosen_) {
+            loadRecordsAndWords(where.player, wordListFolder(where), my.clear_lv, my.hi_score, words,
+                                &recordsFile_);
+            return;
+        }
+        // The chosen list was read and checked before the window opened; it
+        // takes the word list's place after the records, as that would.
+        loadRecords(where.player, my.clear_lv, my.hi_score, &recordsFile_);
     } catch (const IoError &error) {
         // The records start at 0 all the same; the player learns that the
         // file is kept, not written over.
         if (recordsFile_ == RecordsFile::unread)
             throw GameError(std::string(error.what()) + "\n" + texts::unreadRecordsKept);
         throw;
+    }
+    for (size_t i = 0; i < static_cast<size_t>(wordCount); ++i) {
+        const bool listed = i < chosenWords_.size();
+        words[i] = listed ? chosenWords_[i].target : std::string();
+        writtenForms[i] = listed ? chosenWords_[i].written : std::string();
     }
 }
 

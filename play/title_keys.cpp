@@ -42,8 +42,9 @@ void TForm1::redrawWord()
     Canvas &canvas = cg->canvas();
     canvas.setFontColor(clWhite);
     canvas.setBrushColor(clAqua);
-    const int w = canvas.textWidth(word);
-    canvas.textOut((500 - w) / 2, 230, word);
+    const std::string shown = shownWord();
+    const int w = canvas.textWidth(shown);
+    canvas.textOut((500 - w) / 2, 230, shown);
     Update();
 }
 

@@ -4,7 +4,9 @@
 
 #include "app/options.h"
 
+#include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <vector>
@@ -54,8 +56,11 @@ private slots:
     void wrongOptionsAreRefusedWithTheUsage_data();
     void wrongOptionsAreRefusedWithTheUsage();
     void helpListsEveryPaceWithItsWordTime();
+    void wordsNameTheListToPlay_data();
+    void wordsNameTheListToPlay();
     void theBuiltGameAnswersWithoutADisplay_data();
     void theBuiltGameAnswersWithoutADisplay();
+    void aListTheGameCannotPlayStopsItBeforeAnyDisplay();
 };
 
 void CommandLineTest::optionsChooseThePaceAndTheLook_data()
@@ -119,6 +124,10 @@ void CommandLineTest::wrongOptionsAreRefusedWithTheUsage_data()
                                                  << "uchikomi: unknown option '--\\xC2\\x9B2J\\x0Ax'";
     QTest::newRow("Japanese is shown as it is") << QStringList{QString::fromUtf8("速く")}
                                                 << QString::fromUtf8("uchikomi: unexpected argument '速く'");
+    QTest::newRow("no list named") << QStringList{"--calm", "--words"}
+                                   << "uchikomi: --words needs a NAME or FILE: default, japanese or a word source";
+    QTest::newRow("an empty list name") << QStringList{"--words="}
+                                        << "uchikomi: --words needs a NAME or FILE: default, japanese or a word source";
 }
 
 void CommandLineTest::wrongOptionsAreRefusedWithTheUsage()
@@ -142,11 +151,12 @@ void CommandLineTest::helpListsEveryPaceWithItsWordTime()
     QCOMPARE(help.status, 0);
     QVERIFY(help.err.empty());
     const QString out = QString::fromStdString(help.out);
-    QVERIFY(out.startsWith("usage: uchikomi [--pace NAME] [--calm]\n"));
+    QVERIFY(out.startsWith("usage: uchikomi [--pace NAME] [--calm] [--words NAME|FILE]\n"));
     for (const char *line : {"easy     40 ms a frame, a word on offer for 2.8 s\n",
                              "normal   25 ms a frame, a word on offer for 1.7 s (the default)\n",
                              "hard     16 ms a frame, a word on offer for 1.1 s\n",
-                             "arcade   10 ms a frame, a word on offer for 0.69 s\n", "--calm", "--version"})
+                             "arcade   10 ms a frame, a word on offer for 0.69 s\n", "--calm", "--version",
+                             "--words NAME|FILE\n", "default or japanese", "typed in romaji"})
         QVERIFY2(out.contains(QLatin1String(line)), line);
     QCOMPARE(parse({"-h"}).out, help.out);
     // Help wins over whatever follows it; the version over what came before.
@@ -159,6 +169,27 @@ void CommandLineTest::helpListsEveryPaceWithItsWordTime()
         QVERIFY(version.err.empty());
         QCOMPARE(version.out, std::string("uchikomi ") + UCHIKOMI_VERSION + "\n");
     }
+}
+
+void CommandLineTest::wordsNameTheListToPlay_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("words");
+    QTest::newRow("none: dat/name.dat") << QStringList{"--calm"} << "";
+    QTest::newRow("a shipped list") << QStringList{"--words", "japanese"} << "japanese";
+    QTest::newRow("a path, with =") << QStringList{"--words=my words.txt", "--pace", "easy"} << "my words.txt";
+    QTest::newRow("the last one counts") << QStringList{"--words", "a.txt", "--words", "default"} << "default";
+}
+
+// The option only names the list; the program reads it before the window.
+void CommandLineTest::wordsNameTheListToPlay()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, words);
+    const CommandLine line = parse(args);
+    QVERIFY(line.run);
+    QCOMPARE(QString::fromStdString(line.options.words), words);
+    QVERIFY(line.options.chosenWords.empty());
 }
 
 void CommandLineTest::theBuiltGameAnswersWithoutADisplay_data()
@@ -189,6 +220,41 @@ void CommandLineTest::theBuiltGameAnswersWithoutADisplay()
     QCOMPARE(run.err, err);
     QCOMPARE(run.out, out);
     QCOMPARE(run.status, status);
+}
+
+// What uchikomi-words refuses stops the game with status 2, naming the file
+// or the line, before Qt starts; what it warns about is printed and the game
+// goes on to start (here it then finds no display).
+void CommandLineTest::aListTheGameCannotPlayStopsItBeforeAnyDisplay()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const auto write = [&dir](const char *name, const QByteArray &bytes) {
+        QFile file(dir.filePath(name));
+        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    };
+    QVERIFY(write("refused.txt", "\xE3\x81\xAD\xE3\x81\x93\nne\tko\n"));
+    QVERIFY(write("warned.txt", "\xE5\xAD\xA6\xE6\xA0\xA1\n\xE3\x81\xAD\xE3\x81\x93\n"));
+
+    const QString missing = dir.filePath("missing.txt");
+    Run run = runGame({"--words", missing});
+    QCOMPARE(run.status, 2);
+    QCOMPARE(run.err, missing + ": error: cannot read it: No such file or directory\n");
+    QCOMPARE(run.out, QString());
+
+    const QString refused = dir.filePath("refused.txt");
+    run = runGame({"--words=" + refused});
+    QCOMPARE(run.status, 2);
+    QCOMPARE(run.err, refused + ":2: error: the reading 'ko' is not kana: 'k' (U+006B) cannot be typed in romaji; "
+                                "a reading holds only hiragana, katakana and \u30FC\n"
+                     + refused + ": refused, the game does not start\n");
+
+    const QString warned = dir.filePath("warned.txt");
+    run = runGame({"--words", warned});
+    QVERIFY2(run.status != 2 && run.status != 0, qPrintable(run.err));
+    QVERIFY2(run.err.startsWith(warned + ":1: warning: '\u5B66\u6821' needs an input method to type"),
+             qPrintable(run.err));
+    QVERIFY2(run.err.count("warning:") == 1, qPrintable(run.err));
 }
 
 QTEST_APPLESS_MAIN(CommandLineTest)

@@ -1,10 +1,13 @@
 // Level 1 with the shipped words, played by a typist of about 60 words a
 // minute: each word is answered 1.2 s after it appears. The handlers run as
 // the timers would at each pace: a frame and a status update every period,
-// the level clock every second.
+// the level clock every second. The Japanese list is typed in romaji, key by
+// key, with no input method.
 
 #include "game/game_state.h"
+#include "game/romaji.h"
 #include "support/test_support.h"
+#include "word_list_check.h"
 
 #include <QTest>
 
@@ -19,11 +22,15 @@ struct Outcome {
     int right;
 };
 
-Outcome playLevelOne(const Pace &pace, uint32_t seed)
+// How the typist answers: the whole word put in the box at once, or the
+// keys of the guide's spelling typed one by one over the 1.2 s.
+enum class Typing { Whole, Keys };
+
+Outcome playLevelOne(const Pace &pace, uint32_t seed, const Options &list = Options(), Typing typing = Typing::Whole)
 {
     GameFolder folder;
     BoxRecorder boxes;
-    Options options;
+    Options options = list;
     options.pace = &pace;
     auto form = createForm(folder, options);
     form->show();
@@ -33,6 +40,7 @@ Outcome playLevelOne(const Pace &pace, uint32_t seed)
 
     const int answerAfter = 1200 / pace.period;
     std::deque<std::pair<int, std::string>> answers;
+    std::deque<std::pair<int, char>> keys;
     Outcome outcome{0, 0, 0, 0};
     int clockMs = 0;
     for (int frame = 1; frame < 60 * 1000 / pace.period && phase < 200; ++frame) {
@@ -41,9 +49,19 @@ Outcome playLevelOne(const Pace &pace, uint32_t seed)
         if (newWord) {
             ++outcome.words;
             answers.emplace_back(frame + answerAfter, word);
+            if (typing == Typing::Keys) {
+                const std::string spelled = romaji::spell(word);
+                for (size_t i = 0; i < spelled.size(); ++i)
+                    keys.emplace_back(frame + static_cast<int>((i + 1) * answerAfter / (spelled.size() + 1)), spelled[i]);
+            }
+        }
+        while (!keys.empty() && keys.front().first == frame) {
+            QTest::keyClick(form->inkey_l, keys.front().second);
+            keys.pop_front();
         }
         while (!answers.empty() && answers.front().first == frame) {
-            form->inkey_l->setText(answers.front().second);
+            if (typing == Typing::Whole)
+                form->inkey_l->setText(answers.front().second);
             QTest::keyClick(form->inkey_l, Qt::Key_Return);
             outcome.right += phase == 100;
             answers.pop_front();
@@ -68,6 +86,7 @@ class TypistTest : public QObject {
 private slots:
     void aTypistAtSixtyWordsAMinuteClearsLevelOneAtTheSlowerPaces_data();
     void aTypistAtSixtyWordsAMinuteClearsLevelOneAtTheSlowerPaces();
+    void aTypistWithNoInputMethodClearsLevelOneOfTheJapaneseListInRomaji();
 };
 
 void TypistTest::aTypistAtSixtyWordsAMinuteClearsLevelOneAtTheSlowerPaces_data()
@@ -100,6 +119,25 @@ void TypistTest::aTypistAtSixtyWordsAMinuteClearsLevelOneAtTheSlowerPaces()
         QVERIFY2(outcome.right < 10, qPrintable(seen));
     }
     qInfo("%s: %s", qPrintable(pace), qPrintable(seen));
+}
+
+// The shipped Japanese list, read as --words japanese reads it, at the default
+// pace: each word's guide spelling typed key by key through the edit box.
+void TypistTest::aTypistWithNoInputMethodClearsLevelOneOfTheJapaneseListInRomaji()
+{
+    Options japanese;
+    japanese.words = "japanese";
+    std::string messages;
+    QVERIFY(readChosenWords(japanese.words, UCHIKOMI_DIST_DIR, japanese.chosenWords, messages));
+    QCOMPARE(messages, std::string());
+    const Outcome outcome = playLevelOne(defaultPace, 20240611u, japanese, Typing::Keys);
+    const QString seen = QStringLiteral("phase %1, level %2, %3 of %4 words right")
+                             .arg(outcome.phase).arg(outcome.lv).arg(outcome.right).arg(outcome.words);
+    QVERIFY2(outcome.phase == 200 && outcome.lv == 2, qPrintable(seen));
+    QVERIFY2(outcome.right >= 10, qPrintable(seen));
+    // Every word answered in time is right: the spellings convert to the words.
+    QVERIFY2(outcome.right >= outcome.words - 1, qPrintable(seen));
+    qInfo("japanese, %s: %s", defaultPace.name, qPrintable(seen));
 }
 
 QTEST_MAIN(TypistTest)

@@ -1,11 +1,14 @@
 // uchikomi-words WORDS.txt NAME.dat: writes a UTF-8 list of words as the
 // game's word list, or refuses it and writes nothing.
+// uchikomi-words --spell LIST: prints each word with the keys of its guide.
 // Exit status: 0 written (warnings allowed), 1 refused or not written, 2 usage.
 
 #include "word_list_check.h"
 
 #include "app/options.h"
+#include "app/text.h"
 #include "game/records.h"
+#include "game/romaji.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -25,18 +28,24 @@ constexpr int badUsage = 2;
 
 const char *const usage =
     "usage: uchikomi-words WORDS.txt NAME.dat\n"
+    "       uchikomi-words --spell WORDS.txt\n"
     "       uchikomi-words --help | --version\n"
     "Reads WORDS.txt, UTF-8 text with one word a line, and writes NAME.dat, the\n"
-    "game's word list (code page 932, CR LF line ends). A list with any error is\n"
-    "refused and nothing is written. A word that needs an input method to type\n"
-    "is written with a warning. WORDS.txt must be a plain file of at most 64 KiB;\n"
-    "NAME.dat, when it is there, a plain file other than WORDS.txt (a link to\n"
-    "one is written through).\n"
+    "game's word list (code page 932, CR LF line ends). A line may give a word,\n"
+    "a tab and its reading in kana: the player types the reading. NAME.dat holds\n"
+    "one form a word, so such a word is written as its reading; uchikomi --words\n"
+    "WORDS.txt plays the list with the words as written. A list with any error\n"
+    "is refused and nothing is written. A word that needs an input method to\n"
+    "type (not in kana and without a reading) is written with a warning.\n"
+    "WORDS.txt must be a plain file of at most 64 KiB; NAME.dat, when it is\n"
+    "there, a plain file other than WORDS.txt (a link to one is written through).\n"
+    "  --spell      print each word, a tab and the keys the game's guide shows for\n"
+    "               it: romaji for a word in kana or with a reading\n"
     "  --help, -h   show this text\n"
     "  --version    show the version\n";
 
-// File names and words are echoed with their control characters escaped,
-// so that none can drive the terminal.
+// File names are echoed with their control characters escaped, so that none
+// can drive the terminal.
 std::string shown(const char *text)
 {
     return printableArgument(text);
@@ -44,11 +53,7 @@ std::string shown(const char *text)
 
 void print(FILE *to, const char *source, const char *kind, const Finding &finding)
 {
-    const std::string text = shown(finding.text.toUtf8().constData());
-    if (finding.line > 0)
-        std::fprintf(to, "%s:%d: %s: %s\n", shown(source).c_str(), finding.line, kind, text.c_str());
-    else
-        std::fprintf(to, "%s: %s: %s\n", shown(source).c_str(), kind, text.c_str());
+    std::fputs(findingLine(source, kind, finding).c_str(), to);
 }
 
 int badCommandLine(const std::string &problem)
@@ -56,6 +61,45 @@ int badCommandLine(const std::string &problem)
     std::fprintf(stderr, "uchikomi-words: %s\n", problem.c_str());
     std::fputs(usage, stderr);
     return badUsage;
+}
+
+// Reads and checks LIST as for writing it, then prints each word as written,
+// a tab and its guide's keys.
+int spell(const char *source)
+{
+    QByteArray utf8;
+    if (const std::string problem = readWordSource(source, utf8); !problem.empty()) {
+        std::fprintf(stderr, "%s: error: %s\n", shown(source).c_str(), problem.c_str());
+        return refused;
+    }
+    const WordListCheck check = checkWordList(utf8);
+    for (const Finding &finding : check.errors)
+        print(stderr, source, "error", finding);
+    if (!check.errors.isEmpty())
+        return refused;
+    for (size_t i = 0; i < check.encoded.size(); ++i) {
+        const std::string &written = check.written[i].empty() ? check.encoded[i] : check.written[i];
+        std::printf("%s\t%s\n", toUnicode(written).toStdString().c_str(),
+                    toUnicode(romaji::spell(check.encoded[i])).toStdString().c_str());
+    }
+    return written;
+}
+
+// name.dat holds one form a word: a word with a reading goes in as its reading.
+void sayReadingsDropped(const char *source, const WordListCheck &check)
+{
+    if (check.readings == 0)
+        return;
+    size_t first = 0;
+    while (check.written[first].empty())
+        ++first;
+    const std::string which = check.readings == 1 ? std::string("the word with a reading is")
+                                                  : "the " + std::to_string(check.readings) + " words with a reading are";
+    std::fprintf(stderr,
+                 "%s: note: the word list holds one form a word, so %s written as read (%s as %s); "
+                 "uchikomi --words %s shows them as written\n",
+                 shown(source).c_str(), which.c_str(), toUnicode(check.written[first]).toStdString().c_str(),
+                 toUnicode(check.encoded[first]).toStdString().c_str(), shown(source).c_str());
 }
 
 // The game must read back exactly the words that were checked.
@@ -151,6 +195,7 @@ void printLevels(const WordListCheck &check)
 int main(int argc, char *argv[])
 {
     std::vector<const char *> files;
+    bool spelling = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") {
@@ -161,11 +206,22 @@ int main(int argc, char *argv[])
             std::printf("uchikomi-words %s\n", UCHIKOMI_VERSION);
             return written;
         }
+        if (arg == "--spell") {
+            spelling = true;
+            continue;
+        }
         if (arg.empty())
             return badCommandLine("an empty argument names no file");
         if (arg[0] == '-')
             return badCommandLine("unknown option '" + shown(argv[i]) + "'");
         files.push_back(argv[i]);
+    }
+    if (spelling) {
+        if (files.size() != 1) {
+            std::fputs(usage, stderr);
+            return badUsage;
+        }
+        return spell(files[0]);
     }
     if (files.size() != 2) {
         std::fputs(usage, stderr);
@@ -201,5 +257,6 @@ int main(int argc, char *argv[])
     }
     printLevels(check);
     std::printf("%s: %d words written\n", shown(target).c_str(), check.words);
+    sayReadingsDropped(source, check);
     return written;
 }

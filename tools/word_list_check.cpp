@@ -1,8 +1,11 @@
 #include "word_list_check.h"
 
+#include "app/options.h"
 #include "app/text.h"
 #include "game/game_state.h"
 #include "game/random.h"
+#include "game/records.h"
+#include "game/romaji.h"
 #include "game/text_reader.h"
 #include "play/word_picker.h"
 
@@ -144,13 +147,34 @@ bool isBlank(const QString &word, qsizetype at)
 }
 
 // Only printable ASCII can be typed on every keyboard without an input
-// method. Returns the first character that cannot, or 0.
+// method, and kana, which the game converts from romaji. Returns the first
+// character that cannot, or 0.
 char32_t needsInputMethod(const QString &word)
 {
+    if (romaji::isKana(toCp932(word)))
+        return 0;
     for (const char32_t c : word.toUcs4())
         if (c < 0x20 || c > 0x7E)
             return c;
     return 0;
+}
+
+// Why a reading cannot be typed in romaji, or an empty text.
+QString readingProblem(const QString &reading)
+{
+    if (reading.isEmpty())
+        return QStringLiteral("no reading after the tab: a line is a word, or a word, a tab and its "
+                              "reading in kana");
+    for (const char32_t c : reading.toUcs4()) {
+        if (c == 9)
+            return QStringLiteral("a second tab: a line is a word, or a word, a tab and its reading in kana");
+        const QString one = QString::fromUcs4(&c, 1);
+        if (!romaji::isKana(toCp932(one)) || toUnicode(toCp932(one)) != one)
+            return QStringLiteral("the reading %1 is not kana: %2 cannot be typed in romaji; a reading "
+                                  "holds only hiragana, katakana and \u30FC")
+                .arg(quoted(reading), quoted(c));
+    }
+    return {};
 }
 
 } // namespace
@@ -187,10 +211,25 @@ WordListCheck checkWordList(const QByteArray &utf8)
             raw.chop(1);
 
         QStringDecoder decoder(QStringDecoder::Utf8);
-        const QString word = decoder.decode(raw);
+        QString word = decoder.decode(raw);
         if (decoder.hasError()) {
             check.errors.append({line, QStringLiteral("the line is not valid UTF-8")});
             continue;
+        }
+        const qsizetype tab = word.indexOf(QLatin1Char('\t'));
+        const bool hasReading = tab >= 0;
+        const QString reading = hasReading ? word.mid(tab + 1) : QString();
+        if (hasReading) {
+            word.truncate(tab);
+            if (word.trimmed().isEmpty()) {
+                check.errors.append({line, QStringLiteral("no word before the tab: a line is a word, or a word, "
+                                                          "a tab and its reading in kana")});
+                continue;
+            }
+            if (const QString problem = readingProblem(reading); !problem.isEmpty()) {
+                check.errors.append({line, problem});
+                continue;
+            }
         }
         bool usable = true;
         for (const char32_t c : word.toUcs4()) {
@@ -210,6 +249,10 @@ WordListCheck checkWordList(const QByteArray &utf8)
             continue;
         }
 
+        // The reading is what the player types and the picker measures.
+        const std::string writtenBytes = toCp932(word);
+        if (hasReading)
+            word = reading;
         const std::string bytes = toCp932(word);
         const int length = static_cast<int>(bytes.size());
         if (length > longestReplacement) {
@@ -244,6 +287,8 @@ WordListCheck checkWordList(const QByteArray &utf8)
                                                         "outside printable ASCII")
                                              .arg(quoted(word), quoted(c))});
         check.encoded.push_back(bytes);
+        check.written.push_back(hasReading ? writtenBytes : std::string());
+        check.readings += hasReading ? 1 : 0;
         check.bytes += bytes;
         check.bytes += "\r\n";
     }
@@ -272,9 +317,50 @@ WordListCheck checkWordList(const QByteArray &utf8)
     }
     if (!check.errors.isEmpty()) {
         check.encoded.clear();
+        check.written.clear();
         check.bytes.clear();
     }
     return check;
+}
+
+// File names and words are echoed with their control characters escaped,
+// so that none can drive the terminal.
+std::string findingLine(const std::string &source, const char *kind, const Finding &finding)
+{
+    const std::string shown = printableArgument(source);
+    const std::string where = finding.line > 0 ? shown + ":" + std::to_string(finding.line) : shown;
+    return where + ": " + kind + ": " + printableArgument(finding.text.toStdString()) + "\n";
+}
+
+std::string wordSourcePath(const std::string &nameOrFile, const std::string &assets)
+{
+    if (nameOrFile == "default" || nameOrFile == "japanese")
+        return joinPath(assets, "\\words\\" + nameOrFile + ".txt");
+    return nameOrFile;
+}
+
+bool readChosenWords(const std::string &nameOrFile, const std::string &assets, std::vector<ListedWord> &list,
+                     std::string &messages)
+{
+    const std::string path = wordSourcePath(nameOrFile, assets);
+    QByteArray utf8;
+    if (const std::string problem = readWordSource(path.c_str(), utf8); !problem.empty()) {
+        messages += printableArgument(path) + ": error: " + problem + "\n";
+        return false;
+    }
+    const WordListCheck check = checkWordList(utf8);
+    for (const Finding &finding : check.errors)
+        messages += findingLine(path, "error", finding);
+    for (const Finding &finding : check.warnings)
+        messages += findingLine(path, "warning", finding);
+    if (!check.errors.isEmpty()) {
+        messages += printableArgument(path) + ": refused, the game does not start\n";
+        return false;
+    }
+    list.clear();
+    for (size_t i = 0; i < check.encoded.size(); ++i)
+        list.push_back({check.encoded[i], check.written[i]});
+    return true;
 }
 
 int readWholeFile(const char *path, QByteArray &bytes)

@@ -115,7 +115,7 @@ desktop-file-validate "$entry" || rw_fail "the installed desktop entry does not 
 launcher="\"$LOCAL/bin/uchikomi\""
 commands=$(grep '^Exec=' "$entry")
 [ "$commands" = "$(printf 'Exec=%s%s\n' "$launcher" '' "$launcher" ' --pace easy' "$launcher" ' --pace hard' \
-                      "$launcher" ' --pace arcade' "$launcher" ' --calm')" ] ||
+                      "$launcher" ' --pace arcade' "$launcher" ' --calm' "$launcher" ' --words japanese')" ] ||
     rw_fail "the installed entry runs: $commands"
 grep -qxF "TryExec=$LOCAL/bin/uchikomi" "$entry" || rw_fail "$(grep '^TryExec=' "$entry")"
 diff <(grep -v '^Exec=\|^TryExec=' "$SRC/packaging/$APP_ID.desktop") <(grep -v '^Exec=\|^TryExec=' "$entry") ||
@@ -147,6 +147,12 @@ title=$(xdotool getwindowname "$RW_WID")
 [[ $title == *" ― easy" ]] || rw_fail "the easy action's window is titled \"$title\""
 rw_close_game
 rw_log "the easy action started the easy pace"
+
+# The "日本語" action plays the Japanese list it finds in the install folder.
+start_game "$(sed -n '/^\[Desktop Action japanese\]/,/^\[/s/^Exec=//p' "$entry")"
+rw_close_game
+! grep -q 'error:\|warning:' "$RW_WORK/game.log" || rw_fail "the Japanese list: $(cat "$RW_WORK/game.log")"
+rw_log "the Japanese action started with the installed Japanese list"
 
 # --- a reinstall keeps the records and the summary
 printf '5\r\n300\r\n' >"$GAME/dat/my.dat"

@@ -57,8 +57,10 @@ links=$(find "$ROOT" -type l -lname '/*' -printf '%P -> %l\n')
 [ -z "$links" ] || rw_fail "links by absolute path: $links"
 desktop-file-validate "$ROOT/usr/share/applications/io.github.uchikomi.Uchikomi.desktop" ||
     rw_fail "the installed desktop entry does not validate"
-grep -qx 'Exec=/usr/games/uchikomi --calm' "$ROOT/usr/share/applications/io.github.uchikomi.Uchikomi.desktop" ||
-    rw_fail "the desktop entry's calm action: $(grep '^Exec=' "$ROOT/usr/share/applications/io.github.uchikomi.Uchikomi.desktop")"
+for command in 'Exec=/usr/games/uchikomi --calm' 'Exec=/usr/games/uchikomi --words japanese'; do
+    grep -qx "$command" "$ROOT/usr/share/applications/io.github.uchikomi.Uchikomi.desktop" ||
+        rw_fail "the desktop entry has no $command: $(grep '^Exec=' "$ROOT/usr/share/applications/io.github.uchikomi.Uchikomi.desktop")"
+done
 appstreamcli validate --no-net "$ROOT/usr/share/metainfo/io.github.uchikomi.Uchikomi.metainfo.xml" >/dev/null ||
     rw_fail "the installed metainfo does not validate"
 for program in uchikomi uchikomi-words; do
@@ -78,11 +80,14 @@ chown "$owner" "$HOME_DIR" "$RW_WORK/runtime" "$RW_WORK/elsewhere"
 PLAYER="$HOME_DIR/.local/share/uchikomi"
 GAME="$ROOT/usr/share/games/uchikomi"
 
-# start_packaged [VAR=VALUE...]: the unpacked game, from another folder, as the player.
+# start_packaged [VAR=VALUE...] [-- OPTION...]: the unpacked game, from another
+# folder, as the player.
 start_packaged() {
+    local options=()
     game_env "$HOME_DIR"
-    GAME_ENV+=("$@")
-    (cd "$RW_WORK/elsewhere" && exec "${GAME_ENV[@]}" "${player[@]}" "$ROOT/usr/games/uchikomi") \
+    while [ $# -gt 0 ] && [ "$1" != -- ]; do GAME_ENV+=("$1"); shift; done
+    [ $# -eq 0 ] || { shift; options=("$@"); }
+    (cd "$RW_WORK/elsewhere" && exec "${GAME_ENV[@]}" "${player[@]}" "$ROOT/usr/games/uchikomi" "${options[@]}") \
         >"$RW_WORK/game.log" 2>&1 &
     RW_GAME_PID=$!
     rw_wait_window
@@ -117,4 +122,11 @@ rw_expect_bytes "$RW_WORK/data/uchikomi/dat/my.dat" '0\r\n0\r\n'
 rw_expect_bytes "$PLAYER/dat/my.dat" '3\r\n120\r\n'
 [ "$(snapshot)" = "$before" ] || rw_fail "the game wrote into the unpacked tree"
 rw_log "XDG_DATA_HOME: the player's folder there"
+
+# The desktop entry's "日本語" action: the package's Japanese list, found from
+# the game's own folder, read with nothing to say about it.
+start_packaged -- --words japanese
+rw_close_game
+! grep -q 'error:\|warning:' "$RW_WORK/game.log" || rw_fail "the Japanese list: $(cat "$RW_WORK/game.log")"
+rw_log "--words japanese: the package's list played"
 rw_log "PASS"
