@@ -3,6 +3,7 @@
 #include "app/canvas.h"
 #include "app/controls.h"
 #include "app/options.h"
+#include "game/history.h"
 #include "game/places.h"
 
 #include <QWidget>
@@ -72,6 +73,13 @@ public:
     // gallery/gallery.cpp
     void next_bClick(TObject *Sender);
 
+    // game/history_form.cpp
+    // Timer1's handler: the frame tick, then, outside it, what the frame
+    // began or ended, and the game's line in the history when it ended.
+    void runFrame();
+    // The word list the history names.
+    std::string wordListName() const;
+
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -83,6 +91,7 @@ private:
     static std::string picturePath(int32_t n);
 
     bool shownOnce_ = false;
+    const Options options_;
     // How the frames look: every drawing that a pick or a parity decides asks it.
     const Look *look_;
 
@@ -115,6 +124,19 @@ private:
     // gallery/gallery.cpp
     void openGallery();
     void showGalleryPicture(const std::string &path);
+
+    // game/history_form.cpp
+    void afterFrame();
+    void noteRightAnswer();
+    // A game closed in play, after its records were saved.
+    void recordClosedGame();
+    // Appends the game's line; a failure throws its report.
+    void writeHistory(GameEnd outcome);
+
+    GameTally tally_;
+    int64_t frames_ = 0;
+    int64_t wordFirstFrame_ = 0;
+    bool historyWritten_ = false;
 };
 
 extern TForm1 *Form1;

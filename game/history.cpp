@@ -197,9 +197,9 @@ bool readCount(const std::string &text, int32_t &value)
     return true;
 }
 
-bool readOutcome(const std::string &text, Outcome &outcome)
+bool readOutcome(const std::string &text, GameEnd &outcome)
 {
-    for (const Outcome o : {Outcome::gameover, Outcome::clear, Outcome::closed}) {
+    for (const GameEnd o : {GameEnd::gameover, GameEnd::clear, GameEnd::closed}) {
         if (text == outcomeName(o)) {
             outcome = o;
             return true;
@@ -215,14 +215,14 @@ std::string historyPath(const std::string &playerFolder)
     return joinPath(playerFolder, "\\dat\\history.csv");
 }
 
-const char *outcomeName(Outcome outcome)
+const char *outcomeName(GameEnd outcome)
 {
     switch (outcome) {
-    case Outcome::gameover:
+    case GameEnd::gameover:
         return "gameover";
-    case Outcome::clear:
+    case GameEnd::clear:
         return "clear";
-    case Outcome::closed:
+    case GameEnd::closed:
         break;
     }
     return "closed";
@@ -270,7 +270,7 @@ bool readHistoryLine(std::string_view line, PlayedGame &game)
         || !readCount(f[7], g.right) || !readCount(f[8], g.missed) || !readCount(f[9], g.letters))
         return false;
     // A clear is the tenth level won.
-    if (g.level < 1 || g.level > 10 || (g.outcome == Outcome::clear && g.level != 10))
+    if (g.level < 1 || g.level > 10 || (g.outcome == GameEnd::clear && g.level != 10))
         return false;
     // The mean time is there exactly when something was answered right.
     if (f[10].empty() != (g.right == 0))

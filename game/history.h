@@ -15,9 +15,9 @@ extern const char *const historyHeader;
 // The history below the player's folder.
 std::string historyPath(const std::string &playerFolder);
 
-enum class Outcome { gameover, clear, closed };
+enum class GameEnd { gameover, clear, closed };
 
-const char *outcomeName(Outcome outcome);
+const char *outcomeName(GameEnd outcome);
 
 inline constexpr int32_t noAnswerTime = -1;
 
@@ -26,7 +26,7 @@ struct PlayedGame {
     std::string pace;  // easy, normal, hard or arcade
     bool calm = false;
     std::string words; // the word list's name, UTF-8
-    Outcome outcome = Outcome::closed;
+    GameEnd outcome = GameEnd::closed;
     int32_t level = 1;
     int32_t score = 0;
     int32_t right = 0;   // answers judged right

@@ -23,6 +23,7 @@ void TForm1::FormClose(TObject *, TCloseAction &)
     if (completed > my.clear_lv)
         my.clear_lv = completed;
     save_data();
+    recordClosedGame();
 }
 
 void TForm1::Button1Click(TObject *)

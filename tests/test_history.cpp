@@ -28,7 +28,7 @@ PlayedGame aGame()
     g.pace = "normal";
     g.calm = false;
     g.words = "name.dat";
-    g.outcome = Outcome::gameover;
+    g.outcome = GameEnd::gameover;
     g.level = 3;
     g.score = 4120;
     g.right = 31;
@@ -80,7 +80,7 @@ void HistoryFormat::aGameIsWrittenAsOneCsvLine_data()
 
     QTest::newRow("a game over") << aGame() << aLine + "\n" << QByteArray("name.dat");
     PlayedGame g = aGame();
-    g.outcome = Outcome::clear;
+    g.outcome = GameEnd::clear;
     g.level = 10;
     g.calm = true;
     g.pace = "easy";
@@ -88,7 +88,7 @@ void HistoryFormat::aGameIsWrittenAsOneCsvLine_data()
         << g << QByteArray("2026-12-16T12:34:56+09:00,easy,1,name.dat,clear,10,4120,31,7,142,1183\n")
         << QByteArray("name.dat");
     g = aGame();
-    g.outcome = Outcome::closed;
+    g.outcome = GameEnd::closed;
     g.right = 0;
     g.letters = 0;
     g.answerMs = noAnswerTime;
@@ -158,7 +158,7 @@ void HistoryFormat::linesThatFollowTheFormatAreTaken_data()
     g.missed = 0;
     g.letters = 0;
     g.answerMs = noAnswerTime;
-    g.outcome = Outcome::closed;
+    g.outcome = GameEnd::closed;
     QTest::newRow("nothing answered at level 1")
         << QByteArray("2026-12-16T12:34:56+09:00,normal,0,name.dat,closed,1,0,0,0,0,") << g;
     g = aGame();

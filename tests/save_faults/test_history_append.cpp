@@ -31,7 +31,7 @@ PlayedGame game(int score)
     g.ended = "2026-12-16T12:34:56+09:00";
     g.pace = "normal";
     g.words = "name.dat";
-    g.outcome = Outcome::gameover;
+    g.outcome = GameEnd::gameover;
     g.level = 2;
     g.score = score;
     g.right = 12;
