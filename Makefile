@@ -11,10 +11,10 @@ JOBS        := $(shell nproc)
 deps:
 	scripts/install-deps
 
-# What playing needs: the game, the word tool and their files.
+# What playing needs: the game, its word tool and uchikomi-progress, and their files.
 build: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
-	cmake --build $(BUILD) --target uchikomi uchikomi-words dist_assets -j $(JOBS)
+	cmake --build $(BUILD) --target uchikomi uchikomi-words uchikomi-progress dist_assets -j $(JOBS)
 
 run: build
 	cd $(BUILD)/dist && ./uchikomi

@@ -286,6 +286,7 @@ History readHistory(std::string_view bytes)
     History history;
     if (bytes.substr(0, byteOrderMark.size()) == byteOrderMark)
         bytes.remove_prefix(byteOrderMark.size());
+    history.games.reserve(static_cast<size_t>(std::count(bytes.begin(), bytes.end(), '\n')));
     while (!bytes.empty()) {
         const size_t end = bytes.find('\n');
         if (end == std::string_view::npos) {
