@@ -4,11 +4,11 @@
 #include "game/records.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <climits>
 #include <csignal>
 #include <cstdio>
-#include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -106,41 +106,50 @@ std::string csvField(const std::string &text)
     return out + '"';
 }
 
-// RFC 4180 fields of one line; false when its quoting is broken.
-bool splitFields(std::string_view line, std::vector<std::string> &fields)
+// The fields of one line: views of the line, or for a quoted field of its
+// text with the quotes taken away.
+struct Fields {
+    std::array<std::string_view, fieldCount> at;
+    std::array<std::string, fieldCount> unquoted;
+    size_t count = 0;
+};
+
+// RFC 4180 fields of one line; false when its quoting is broken or it has
+// more fields than a game.
+bool splitFields(std::string_view line, Fields &fields)
 {
-    fields.clear();
     size_t at = 0;
     for (;;) {
-        std::string field;
+        if (fields.count == fieldCount)
+            return false;
+        const size_t n = fields.count++;
         if (at < line.size() && line[at] == '"') {
+            std::string &text = fields.unquoted[n];
             ++at;
             for (;;) {
                 if (at >= line.size())
                     return false;
                 if (line[at] == '"') {
                     if (at + 1 < line.size() && line[at + 1] == '"') {
-                        field += '"';
+                        text += '"';
                         at += 2;
                         continue;
                     }
                     ++at;
                     break;
                 }
-                field += line[at++];
+                text += line[at++];
             }
             if (at < line.size() && line[at] != ',')
                 return false;
+            fields.at[n] = text;
         } else {
             const size_t end = std::min(line.find(',', at), line.size());
-            field.assign(line.substr(at, end - at));
-            if (field.find('"') != std::string::npos)
+            fields.at[n] = line.substr(at, end - at);
+            if (fields.at[n].find('"') != std::string_view::npos)
                 return false;
             at = end;
         }
-        fields.push_back(std::move(field));
-        if (fields.size() > fieldCount)
-            return false;
         if (at >= line.size())
             return true;
         ++at; // the comma
@@ -186,18 +195,23 @@ bool isTime(std::string_view t)
 }
 
 // 0 to 2147483647, decimal digits only.
-bool readCount(const std::string &text, int32_t &value)
+bool readCount(std::string_view text, int32_t &value)
 {
-    if (text.empty() || text.size() > 10 || text.find_first_not_of("0123456789") != std::string::npos)
+    if (text.empty() || text.size() > 10)
         return false;
-    const long long v = std::strtoll(text.c_str(), nullptr, 10);
+    int64_t v = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9')
+            return false;
+        v = v * 10 + (c - '0');
+    }
     if (v > INT32_MAX)
         return false;
     value = static_cast<int32_t>(v);
     return true;
 }
 
-bool readOutcome(const std::string &text, GameEnd &outcome)
+bool readOutcome(std::string_view text, GameEnd &outcome)
 {
     for (const GameEnd o : {GameEnd::gameover, GameEnd::clear, GameEnd::closed}) {
         if (text == outcomeName(o)) {
@@ -249,10 +263,10 @@ std::string historyLine(const PlayedGame &game)
 
 bool readHistoryLine(std::string_view line, PlayedGame &game)
 {
-    std::vector<std::string> f;
-    f.reserve(fieldCount + 1);
-    if (!splitFields(line, f) || f.size() != fieldCount)
+    Fields fields;
+    if (!splitFields(line, fields) || fields.count != fieldCount)
         return false;
+    const auto &f = fields.at;
     PlayedGame g;
     if (!isTime(f[0]))
         return false;

@@ -44,7 +44,7 @@ int main(int argc, char *argv[])
         say(stderr, "uchikomi-progress: cannot read " + path + ": " + file.problem + "\n");
         return 1;
     }
-    const History history = readHistory(file.bytes);
+    History history = readHistory(file.bytes);
     if (history.skipped > 0)
         say(stderr, "uchikomi-progress: " + std::to_string(history.skipped) + " line"
                         + (history.skipped == 1 ? "" : "s") + " of " + path + " could not be read and "
@@ -57,7 +57,8 @@ int main(int argc, char *argv[])
         : "No games at the " + pace + " pace in " + path + ".\n";
 
     if (options.table) {
-        const std::vector<PlayedGame> games = options.pace.empty() ? history.games : gamesAt(history.games, pace);
+        const std::vector<PlayedGame> ofPace = options.pace.empty() ? std::vector<PlayedGame>() : gamesAt(history.games, pace);
+        const std::vector<PlayedGame> &games = options.pace.empty() ? history.games : ofPace;
         if (games.empty()) {
             say(stdout, noGames);
         } else {
@@ -97,7 +98,7 @@ int main(int argc, char *argv[])
     QGuiApplication::setDesktopFileName(QStringLiteral("io.github.uchikomi.Uchikomi"));
     if (history.games.empty())
         say(stdout, noGames);
-    ProgressWindow window(history, QFile::decodeName(path.c_str()), pace, today);
+    ProgressWindow window(std::move(history), QFile::decodeName(path.c_str()), pace, today);
     window.show();
     return app.exec();
 }

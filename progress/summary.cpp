@@ -40,9 +40,16 @@ std::vector<std::optional<double>> movingAverage(const std::vector<std::optional
     return out;
 }
 
+size_t countAt(const std::vector<PlayedGame> &games, const std::string &pace)
+{
+    return static_cast<size_t>(
+        std::count_if(games.begin(), games.end(), [&](const PlayedGame &g) { return g.pace == pace; }));
+}
+
 std::vector<PlayedGame> gamesAt(const std::vector<PlayedGame> &games, const std::string &pace)
 {
     std::vector<PlayedGame> out;
+    out.reserve(countAt(games, pace));
     for (const PlayedGame &g : games)
         if (g.pace == pace)
             out.push_back(g);

@@ -21,8 +21,9 @@ std::optional<double> accuracy(const PlayedGame &game);
 // has none.
 std::vector<std::optional<double>> movingAverage(const std::vector<std::optional<double>> &values, size_t window);
 
-// The games of one pace, in the history's order.
+// The games of one pace, in the history's order, and how many they are.
 std::vector<PlayedGame> gamesAt(const std::vector<PlayedGame> &games, const std::string &pace);
+size_t countAt(const std::vector<PlayedGame> &games, const std::string &pace);
 
 // The pace of the last game; empty with no games.
 std::string lastPace(const std::vector<PlayedGame> &games);

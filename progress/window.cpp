@@ -38,7 +38,7 @@ ProgressWindow::ProgressWindow(History history, const QString &path, const std::
     bar->addWidget(new QLabel(QStringLiteral(" 速さ： "), bar));
     chooser_ = new QComboBox(bar);
     for (const Pace &p : paces) {
-        const size_t n = gamesAt(history_.games, p.name).size();
+        const size_t n = countAt(history_.games, p.name);
         if (n > 0)
             chooser_->addItem(QStringLiteral("%1（%2 ゲーム）").arg(QString::fromLatin1(p.name)).arg(n),
                               QString::fromLatin1(p.name));
