@@ -369,11 +369,13 @@ int appendHistory(const std::string &path, const std::string &line)
         written += static_cast<size_t>(n);
     }
     // A part of the line that the disk took is taken back, when nothing
-    // else came after it, so that no half line stays behind.
+    // else came after it, so that no half line stays behind. Should that
+    // fail as well, the next append ends the cut line first.
     struct stat now;
     if (err != 0 && written > 0 && ::fstat(fd, &now) == 0
-        && now.st_size == st.st_size + static_cast<off_t>(written))
-        (void)::ftruncate(fd, st.st_size);
+        && now.st_size == st.st_size + static_cast<off_t>(written)) {
+        [[maybe_unused]] const int takenBack = ::ftruncate(fd, st.st_size);
+    }
     ::sigaction(SIGXFSZ, &previous, nullptr);
 
     if (err == 0 && ::fsync(fd) != 0)

@@ -57,12 +57,15 @@ QString shown(const Values &values)
 }
 
 // The built program, copied with a history of its own beside it, run with
-// nothing in its environment: no display, no platform, no home.
+// nothing in its environment but a runtime folder: no display, no
+// platform, no home.
 class Installed {
 public:
     Installed()
     {
         QDir(dir_.path()).mkdir("dat");
+        QDir(dir_.path()).mkdir("runtime");
+        QFile::setPermissions(file("runtime"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         program_ = dir_.filePath("uchikomi-progress");
         if (!QFile::copy(QStringLiteral(UCHIKOMI_PROGRESS), program_))
             qFatal("cannot copy the program");
@@ -90,6 +93,7 @@ public:
         QProcessEnvironment env;
         // A sanitizer build of the program reports leaks of the system's libraries as they are.
         env.insert("ASAN_OPTIONS", "detect_leaks=0");
+        env.insert("XDG_RUNTIME_DIR", file("runtime"));
         p.setProcessEnvironment(env);
         p.start(program_, args);
         if (!p.waitForFinished(60000)) {
@@ -428,6 +432,7 @@ void ProgressTest::aSavedPngHoldsTheDataInItsPlotArea()
     const Installed::Run run = installed.run({"--save", file, "--pace", "hard"});
     QCOMPARE(run.status, 0);
     QCOMPARE(run.out, QString());
+    QCOMPARE(run.err, QString());
     QImage image;
     QVERIFY(image.load(file, "PNG"));
     QCOMPARE(image.size(), QSize(1000, 800));
@@ -467,8 +472,7 @@ void ProgressTest::aChartThatCannotBeWrittenLeavesNothing()
     installed.write(historyOf({game("normal", 10, 5, 30, 1200)}));
     const Installed::Run run = installed.run({"--save", installed.file("no/such/folder/chart.png")});
     QCOMPARE(run.status, 1);
-    // Qt may warn first of what the empty environment lacks.
-    QVERIFY2(run.err.contains("uchikomi-progress: cannot write " + installed.file("no/such/folder/chart.png") + ": "),
+    QVERIFY2(run.err.startsWith("uchikomi-progress: cannot write " + installed.file("no/such/folder/chart.png") + ": "),
              qPrintable(run.err));
     QVERIFY(!QFileInfo::exists(installed.file("no")));
 }
