@@ -103,10 +103,13 @@ deb: deps
 # --- end Debian package ---
 
 # --- screenshots ---
-# The README's pictures of the title screen and of play, taken under Xvfb.
+# The README's pictures of the title screen, of play and of uchikomi-progress,
+# taken under Xvfb.
 .PHONY: screenshots
 screenshots: build
 	tools/take_screenshots.sh $(BUILD)/dist docs/screenshots
+	cmake --build $(BUILD) --target test_typist -j $(JOBS)
+	tools/take_progress_screenshot.sh $(BUILD) docs/screenshots
 # --- end screenshots ---
 
 clean:
