@@ -462,7 +462,8 @@ void ProgressTest::aSavedSvgIsAPictureOfTheSameLines()
     const QByteArray text = svg.readAll();
     QVERIFY(text.startsWith("<?xml"));
     QVERIFY(text.contains("<svg") && text.trimmed().endsWith("</svg>"));
-    QVERIFY(text.contains("width=\"352.778mm\"") || text.contains("viewBox=\"0 0 1000 800\""));
+    QVERIFY(text.contains("viewBox=\"0 0 1000 800\""));
+    QVERIFY(text.contains("<title>Uchikomi: normal</title>"));
     QVERIFY(text.contains("#08519c") && text.contains("#d94801"));
 }
 
