@@ -23,6 +23,11 @@ namespace {
 constexpr size_t maxPoints = 1000;
 constexpr size_t averageOf = 10;
 
+// The plot areas' background is theirs alone, so that the tests find the
+// plot area in a saved picture, and in it the averages by their colours.
+const QColor plotBackground(247, 247, 240);
+const QColor speedAverageColour(8, 81, 156);
+const QColor accuracyAverageColour(217, 72, 1);
 const QColor speedColour(158, 202, 225);
 const QColor accuracyColour(253, 174, 107);
 const QColor scoreColour(35, 139, 69);

@@ -36,9 +36,3 @@ private:
 // an empty text.
 QString saveCharts(const std::vector<PlayedGame> &games, const std::string &pace, const std::string &today,
                    const QString &file, const std::string &format, QSize size);
-
-// The averages' colours and the plot areas' background: the one a chart's
-// plot area alone has, so that the plot area can be found in a picture.
-inline const QColor speedAverageColour(8, 81, 156);
-inline const QColor accuracyAverageColour(217, 72, 1);
-inline const QColor plotBackground(247, 247, 240);
