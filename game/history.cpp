@@ -326,7 +326,10 @@ std::string historyAppendBytes(bool fileEmpty, bool endsWithLineEnd, const std::
 {
     if (fileEmpty)
         return historyHeader + ('\n' + line);
-    return endsWithLineEnd ? line : '\n' + line;
+    // A line cut in its last field could still read as a game, with a
+    // number cut short. A quote after it leaves it too few fields or a
+    // broken last one: it never reads as one.
+    return endsWithLineEnd ? line : "\"\n" + line;
 }
 
 int appendHistory(const std::string &path, const std::string &line)

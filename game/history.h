@@ -56,8 +56,9 @@ struct History {
 // cut short.
 History readHistory(std::string_view bytes);
 
-// What one append writes: the header when the file is empty, and a line
-// end first when its last line was cut short.
+// What one append writes: the header when the file is empty, and first,
+// when its last line was cut short, a quote and a line end that close that
+// line off as one that is never read as a game.
 std::string historyAppendBytes(bool fileEmpty, bool endsWithLineEnd, const std::string &line);
 
 // Appends the line to the file at path, made with the header where it is

@@ -66,6 +66,7 @@ private slots:
     void theFileIsReadLineByLineCountingWhatCannotBeRead();
     void anAppendStartsANewFileWithTheHeaderAndEndsACutLine_data();
     void anAppendStartsANewFileWithTheHeaderAndEndsACutLine();
+    void aCutLineClosedOffByTheNextAppendNeverReadsAsAGame();
     void theEndIsLocalTimeWithItsOffset_data();
     void theEndIsLocalTimeWithItsOffset();
     void theMeanAnswerTimeIsRoundedFromTheFrames_data();
@@ -275,7 +276,7 @@ void HistoryFormat::anAppendStartsANewFileWithTheHeaderAndEndsACutLine_data()
     const QByteArray line = aLine + "\n";
     QTest::newRow("a new or empty file") << true << true << QByteArray(historyHeader) + "\n" + line;
     QTest::newRow("a file whose last line is whole") << false << true << line;
-    QTest::newRow("a file whose last line was cut short") << false << false << "\n" + line;
+    QTest::newRow("a file whose last line was cut short") << false << false << "\"\n" + line;
 }
 
 // One write holds it all, so the line never lands half on a line of its own.
@@ -285,6 +286,28 @@ void HistoryFormat::anAppendStartsANewFileWithTheHeaderAndEndsACutLine()
     QFETCH(bool, ended);
     QFETCH(QByteArray, bytes);
     QCOMPARE(fromStd(historyAppendBytes(empty, ended, historyLine(aGame()))), bytes);
+}
+
+// Wherever a line of the game's was cut, once the next append has closed it
+// off it is not read as a game, not even cut inside its last number or
+// right before its line end.
+void HistoryFormat::aCutLineClosedOffByTheNextAppendNeverReadsAsAGame()
+{
+    for (const PlayedGame &game : {aGame(), []{
+             PlayedGame g = aGame();
+             g.words = "my, \"own\" list";
+             g.right = 0;
+             g.answerMs = noAnswerTime;
+             return g;
+         }()}) {
+        const std::string line = historyLine(game);
+        for (size_t cut = 1; cut < line.size(); ++cut) {
+            const std::string bytes = line.substr(0, cut) + historyAppendBytes(false, false, line);
+            const History history = readHistory(bytes);
+            QVERIFY2(history.games.size() == 1 && history.skipped == 1,
+                     qPrintable(QStringLiteral("cut after %1 bytes of %2").arg(cut).arg(QString::fromStdString(line))));
+        }
+    }
 }
 
 void HistoryFormat::theEndIsLocalTimeWithItsOffset_data()

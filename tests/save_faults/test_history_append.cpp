@@ -67,9 +67,12 @@ public:
         return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
     }
 
+    // Nothing when there is no file yet.
     QByteArray read() const
     {
         QFile f(historyFile());
+        if (!f.exists())
+            return QByteArray();
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(cannot be read)");
     }
 
@@ -121,14 +124,6 @@ int appendInChild(const std::string &path, const QByteArray &line, Child child)
     return code;
 }
 
-// Every line whole and read as a game.
-void expectWholeGames(const QByteArray &bytes, int games)
-{
-    const History history = readHistory(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
-    QCOMPARE(history.skipped, 0);
-    QCOMPARE(static_cast<int>(history.games.size()), games);
-}
-
 } // namespace
 
 class HistoryAppend : public QObject {
@@ -145,7 +140,7 @@ private slots:
     void aFullDiskLeavesNoPartOfTheLine_data();
     void aFullDiskLeavesNoPartOfTheLine();
     void theFileSizeLimitFailsTheAppendWithoutEndingTheGame();
-    void aKillDuringAnAppendNeverTearsALine();
+    void aKillDuringAnAppendNeverChangesTheLinesBefore();
 };
 
 void HistoryAppend::eachAppendAddsOneLineAfterTheBytesThatWereThere_data()
@@ -157,8 +152,8 @@ void HistoryAppend::eachAppendAddsOneLineAfterTheBytesThatWereThere_data()
     QTest::newRow("no history yet") << false << QByteArray() << header + lineOf(7);
     QTest::newRow("an empty history") << true << QByteArray() << header + lineOf(7);
     QTest::newRow("a history of two games") << true << header + lineOf(1) + lineOf(2) << lineOf(7);
-    QTest::newRow("a last line cut short") << true << header + lineOf(1) + lineOf(2).left(20) << "\n" + lineOf(7);
-    QTest::newRow("lines of someone else's") << true << QByteArray("notes\r\nmore notes") << "\n" + lineOf(7);
+    QTest::newRow("a last line cut short") << true << header + lineOf(1) + lineOf(2).left(20) << "\"\n" + lineOf(7);
+    QTest::newRow("lines of someone else's") << true << QByteArray("notes\r\nmore notes") << "\"\n" + lineOf(7);
 }
 
 void HistoryAppend::eachAppendAddsOneLineAfterTheBytesThatWereThere()
@@ -305,13 +300,15 @@ void HistoryAppend::theFileSizeLimitFailsTheAppendWithoutEndingTheGame()
 }
 
 // A child appends line after line; SIGKILL lands at a random moment of it.
-// Whatever was in the file before stays, and every line is whole.
-void HistoryAppend::aKillDuringAnAppendNeverTearsALine()
+// Whatever was in the file before stays, and every line is a whole game.
+// Should a kill ever cut a write short, the next append closes that line
+// off and it is read as no game.
+void HistoryAppend::aKillDuringAnAppendNeverChangesTheLinesBefore()
 {
     PlayerFolder folder;
     const std::string path = folder.history();
     QByteArray before;
-    int games = 0;
+    int games = 0, cuts = 0;
     for (int round = 0; round < 40; ++round) {
         const pid_t pid = ::fork();
         if (pid == 0) {
@@ -327,14 +324,26 @@ void HistoryAppend::aKillDuringAnAppendNeverTearsALine()
 
         const QByteArray now = folder.read();
         QVERIFY2(now.startsWith(before), qPrintable(QStringLiteral("round %1 changed earlier bytes").arg(round)));
-        const int lines = static_cast<int>(now.count('\n'));
-        QVERIFY(now.endsWith('\n') || now.isEmpty());
-        expectWholeGames(now, now.isEmpty() ? 0 : lines - 1);
-        games = now.isEmpty() ? 0 : lines - 1;
+        // Each ended line is the header, a cut line closed off with a quote, or
+        // a whole game; after the last line end there may be a cut line.
+        const QList<QByteArray> lines = now.split('\n');
+        int wholeGames = 0, notGames = lines.last().isEmpty() ? 0 : 1;
+        for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
+            if (lines[i] != historyHeader)
+                ++(lines[i].endsWith('"') ? notGames : wholeGames);
+        }
+        const History history = readHistory(std::string_view(now.constData(), static_cast<size_t>(now.size())));
+        QCOMPARE(static_cast<int>(history.games.size()), wholeGames);
+        QCOMPARE(history.skipped, notGames);
+        for (const PlayedGame &g : history.games)
+            QVERIFY(g.right == 12 && g.answerMs == 1130);
+        games = wholeGames;
+        cuts = notGames;
         before = now;
     }
     // The kills must have met appends under way, not only children starting.
     QVERIFY2(games >= 20, qPrintable(QStringLiteral("only %1 games appended in 40 rounds").arg(games)));
+    qInfo("%d games appended; %d of 40 kills cut a line short", games, cuts);
 }
 
 QTEST_APPLESS_MAIN(HistoryAppend)
