@@ -75,9 +75,8 @@ static void setPaletteColour(QWidget *w, QPalette::ColorRole role, TColor c)
 TForm1::TForm1(const Options &options, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint
                           | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+    , options_(options)
     , look_(options.calm ? &calmLook : &gameLook)
-    , wordsChosen_(!options.words.empty())
-    , chosenWords_(options.chosenWords)
 {
     Form1 = this;
     substituteJapaneseFaces();
@@ -191,7 +190,7 @@ TForm1::TForm1(const Options &options, QWidget *parent)
     next_b->setClickHandler([this] { next_bClick(next_b); });
     Button1->setClickHandler([this] { Button1Click(Button1); });
     Button2->setClickHandler([this] { Button2Click(Button2); });
-    Timer1->setHandler([this] { Timer1Timer(Timer1); });
+    Timer1->setHandler([this] { runFrame(); });
     Timer3->setHandler([this] { Timer3Timer(Timer3); });
     Timer4->setHandler([this] { Timer4Timer(Timer4); });
 

@@ -3,6 +3,7 @@
 #include "app/canvas.h"
 #include "app/controls.h"
 #include "app/options.h"
+#include "game/history.h"
 #include "game/places.h"
 #include "game/records.h"
 
@@ -78,6 +79,12 @@ public:
     // The word on offer as the player sees it: its written form where the
     // list gives it a reading.
     std::string shownWord() const;
+    // game/history_form.cpp
+    // Timer1's handler: the frame tick, then, outside it, what the frame
+    // began or ended, and the game's line in the history when it ended.
+    void runFrame();
+    // The word list the history names.
+    std::string wordListName() const;
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -92,11 +99,11 @@ private:
     bool shownOnce_ = false;
     // game/records_form.cpp: what the start found of the records file.
     RecordsFile recordsFile_ = RecordsFile::absent;
+    // The pace, the look, and a list chosen on the command line, played in
+    // place of dat/name.dat.
+    const Options options_;
     // How the frames look: every drawing that a pick or a parity decides asks it.
     const Look *look_;
-    // A list chosen on the command line, played in place of dat/name.dat.
-    bool wordsChosen_;
-    std::vector<ListedWord> chosenWords_;
     // The entry of words the word on offer came from; -1 for random letters.
     int32_t offered_ = -1;
 
@@ -136,6 +143,18 @@ private:
     // With the word: the reading over a word written in kanji, and the guide
     // under a word typed in kana.
     void drawReadingAndGuide();
+    // game/history_form.cpp
+    void afterFrame();
+    void noteRightAnswer();
+    // A game closed in play, after its records were saved.
+    void recordClosedGame();
+    // Appends the game's line; a failure throws its report.
+    void writeHistory(GameEnd outcome);
+
+    GameTally tally_;
+    int64_t frames_ = 0;
+    int64_t wordFirstFrame_ = 0;
+    bool historyWritten_ = false;
 };
 
 extern TForm1 *Form1;

@@ -176,3 +176,6 @@ for pace in easy normal hard arcade; do
 done
 
 python3 "$SRC/bench/report.py" "$FIG" "$SRC/bench/RESULTS.md"
+
+say "uchikomi-progress on long histories (about half a minute)"
+"$SRC/bench/progress_bench.sh" "$BUILD" | tee -a "$SRC/bench/RESULTS.md"

@@ -38,6 +38,19 @@ const QByteArray typing[] = {
     "\x02\x01\x01" "tchi xtu ltsu n' xn t'i d'yu vu qwa", "\x01\x01" "kk\b\bq1@ \x01\x33",
 };
 
+// From the history's tables: lines taken and refused, whole files.
+const QByteArray histories[] = {
+    "ended,pace,calm,words,outcome,level,score,right,missed,letters,answer_ms\n"
+    "2026-12-16T12:34:56+09:00,normal,0,name.dat,gameover,3,4120,31,7,142,1183\n",
+    "2026-12-16T03:34:56Z,easy,1,\"my, \"\"own\"\" list.dat\",clear,10,99999,300,2,1500,802\n",
+    "2028-02-29T23:59:59-03:30,arcade,0,\xE6\x97\xA5\xE6\x9C\xAC.txt,closed,1,0,0,0,0,\n",
+    "\xEF\xBB\xBF" "ended,pace,calm,words,outcome,level,score,right,missed,letters,answer_ms\r\n"
+    "\"2026-12-16T12:34:56+09:00\",\"hard\",\"0\",\"name.dat\",\"gameover\",\"3\",\"1\",\"1\",\"0\",\"3\",\"0\"\r\n",
+    "2026-12-16T12:34:56+09:00,normal,0,name.dat,gameover,3,4120,31,7,142,1183\n2026-12-16T12:3",
+    "2026-02-29T12:34:56+09:00,normal,0,name.dat,gameover,3,4120,31,7,142,1183\n\n\n",
+    "2026-12-16T12:34:56+09:00,normal,2,name.dat,gameover,11,-5,0,7,142,1183\n",
+};
+
 bool write(const QString &path, const QByteArray &bytes)
 {
     QFile f(path);
@@ -106,6 +119,7 @@ int main(int argc, char **argv)
         longList += QByteArray::number(i) + "\r\n";
     lists << longList;
     writeAll(QStringLiteral("word_list"), lists);
+    writeAll(QStringLiteral("history"), QList<QByteArray>(std::begin(histories), std::end(histories)));
     writeAll(QStringLiteral("picture"), pictures());
     writeAll(QStringLiteral("romaji"), QList<QByteArray>(std::begin(typing), std::end(typing)));
     if (!ok)

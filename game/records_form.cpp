@@ -13,7 +13,7 @@ void TForm1::load_data()
     if (where.playersOwn)
         preparePlayerFolder(where);
     try {
-        if (!wordsChosen_) {
+        if (options_.words.empty()) {
             loadRecordsAndWords(where.player, wordListFolder(where), my.clear_lv, my.hi_score, words,
                                 &recordsFile_);
             return;
@@ -29,9 +29,9 @@ void TForm1::load_data()
         throw;
     }
     for (size_t i = 0; i < static_cast<size_t>(wordCount); ++i) {
-        const bool listed = i < chosenWords_.size();
-        words[i] = listed ? chosenWords_[i].target : std::string();
-        writtenForms[i] = listed ? chosenWords_[i].written : std::string();
+        const bool listed = i < options_.chosenWords.size();
+        words[i] = listed ? options_.chosenWords[i].target : std::string();
+        writtenForms[i] = listed ? options_.chosenWords[i].written : std::string();
     }
 }
 
@@ -50,6 +50,7 @@ void TForm1::FormClose(TObject *, TCloseAction &)
     if (completed > my.clear_lv)
         my.clear_lv = completed;
     save_data();
+    recordClosedGame();
 }
 
 void TForm1::Button1Click(TObject *)

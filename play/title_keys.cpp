@@ -59,6 +59,7 @@ void TForm1::judgeAnswer()
         phase = 100;
         my.cool = add32(my.cool, 1);
         point = add32(mul32(sub32(41, my.time), static_cast<int32_t>(word.size())), bonus);
+        noteRightAnswer();
     }
     word.clear();
 }

@@ -6,6 +6,12 @@ target_link_libraries(test_save_limits PRIVATE uchikomi_core Qt6::Test)
 add_test(NAME test_save_limits COMMAND test_save_limits)
 set_tests_properties(test_save_limits PROPERTIES LABELS savefaults TIMEOUT 300)
 
+# The history's append under the same faults, and killed while it appends.
+add_executable(test_history_append save_faults/test_history_append.cpp)
+target_link_libraries(test_history_append PRIVATE uchikomi_core Qt6::Test)
+add_test(NAME test_history_append COMMAND test_history_append)
+set_tests_properties(test_history_append PROPERTIES LABELS savefaults TIMEOUT 300)
+
 if(UCHIKOMI_REAL_WINDOW_TESTS)
     # Draws the box the game should show, for comparison on the same display.
     add_executable(reference_box save_faults/reference_box.cpp)
