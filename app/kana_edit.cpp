@@ -13,6 +13,9 @@ void Edit::setKanaTarget(const std::string &cp932)
         converter_.reset(text(), cp932);
     if (on == converting_)
         return;
+    // Set first: resetting the input method, or switching it off, has it
+    // commit what it composed at once, and the box must take none of it.
+    converting_ = on;
     if (on && composing_) {
         // What an input method was composing goes nowhere.
         if (hasFocus())
@@ -21,9 +24,6 @@ void Edit::setKanaTarget(const std::string &cp932)
         QLineEdit::inputMethodEvent(&cleared);
         composing_ = false;
     }
-    // Set first: switching the input method off asks it to commit what it
-    // composed, and the box must take none of it.
-    converting_ = on;
     setAttribute(Qt::WA_InputMethodEnabled, !on);
     if (hasFocus())
         QGuiApplication::inputMethod()->update(Qt::ImEnabled);

@@ -11,9 +11,11 @@
 #include <QInputMethod>
 #include <QInputMethodEvent>
 #include <QMimeData>
+#include <QHash>
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -83,6 +85,18 @@ double contrast(QRgb a, QRgb b)
     const double la = luminance(a);
     const double lb = luminance(b);
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The n commonest colours of an area, the commonest first.
+QList<QRgb> commonest(const QImage &image, const QRect &area, int n)
+{
+    QHash<QRgb, int> counts;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            ++counts[image.pixel(x, y)];
+    QList<QRgb> colours = counts.keys();
+    std::sort(colours.begin(), colours.end(), [&](QRgb a, QRgb b) { return counts[a] > counts[b]; });
+    return colours.mid(0, n);
 }
 
 // The smallest rectangle holding every pixel where the frames differ, in
@@ -308,9 +322,21 @@ void KanaTypingTest::theGuideShowsTheKeysTypedAndThoseToTypeReadably()
         for (int x = guide.left(); x <= guide.right(); ++x)
             QVERIFY2(qRed(field.pixel(x, y)) == qGreen(field.pixel(x, y)),
                      qPrintable(QStringLiteral("(%1, %2)").arg(x).arg(y)));
-    QVERIFY(contrast(silver, navy) >= 4.5);
-    QVERIFY(contrast(yellow, navy) >= 4.5);
-    QVERIFY(contrast(aqua, blue) >= 4.5);
+    // The colours read off the frame: the box's and its texts' commonest.
+    const QList<QRgb> guideColours = commonest(field, guide, 3);
+    QCOMPARE(guideColours.size(), 3);
+    for (const QRgb text : {guideColours[1], guideColours[2]})
+        QVERIFY2(contrast(text, guideColours[0]) >= 4.5, qPrintable(QString::number(text, 16)));
+
+    // The reading: its box is the blue above the word.
+    QRect reading;
+    for (int y = 200; y < 230; ++y)
+        for (int x = 0; x < 500; ++x)
+            if (field.pixel(x, y) == blue)
+                reading |= QRect(x, y, 1, 1);
+    const QList<QRgb> readingColours = commonest(field, reading, 2);
+    QCOMPARE(readingColours.size(), 2);
+    QVERIFY(contrast(readingColours[1], readingColours[0]) >= 4.5);
 }
 
 void KanaTypingTest::theInputMethodIsOffExactlyWhileAKanaWordIsOnOffer_data()
@@ -431,6 +457,7 @@ void KanaTypingTest::whileConvertingTheBoxIsTypedAtItsEndOnly()
     QTest::keyClick(edit, Qt::Key_Insert, Qt::ShiftModifier);
     QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
     QTest::mouseDClick(edit, Qt::LeftButton, {}, QPoint(5, 10));
+    // Pastes the selection where the platform has one, as X11 does.
     QTest::mouseClick(edit, Qt::MiddleButton, {}, QPoint(5, 10));
     QCOMPARE(edit->selectedText(), QString());
     QCOMPARE(edit->cursorPosition(), 2);
