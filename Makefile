@@ -64,8 +64,9 @@ bench: deps
 # --- end benchmarks ---
 
 # --- fuzzing ---
-# The records and word-list readers and the picture loading under libFuzzer,
-# a fixed time each; fails on a crash, a leak, a hang or a broken rule.
+# The records, word-list and history readers, the picture loading and the
+# romaji converter under libFuzzer, a fixed time each; fails on a crash, a
+# leak, a hang or a broken rule.
 FUZZ_BUILD   := build-fuzz
 FUZZ_SECONDS := 60
 

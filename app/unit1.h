@@ -9,6 +9,7 @@
 
 #include <QWidget>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -152,6 +153,12 @@ private:
     void writeHistory(GameEnd outcome);
 
     GameTally tally_;
+    // The right answer judged since the last frame, counted when its banner shows.
+    struct PendingRight {
+        int32_t letters;
+        int64_t frames;
+    };
+    std::optional<PendingRight> pendingRight_;
     int64_t frames_ = 0;
     int64_t wordFirstFrame_ = 0;
     bool historyWritten_ = false;

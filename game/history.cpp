@@ -21,6 +21,8 @@ namespace {
 constexpr int fileNotOpen = 103;
 
 constexpr size_t fieldCount = 11;
+// No game's line is shorter: its time alone takes 20 bytes.
+constexpr size_t shortestGameLine = 40;
 constexpr char replacement[] = "\xEF\xBF\xBD";
 constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
 
@@ -300,7 +302,8 @@ History readHistory(std::string_view bytes)
     History history;
     if (bytes.substr(0, byteOrderMark.size()) == byteOrderMark)
         bytes.remove_prefix(byteOrderMark.size());
-    history.games.reserve(static_cast<size_t>(std::count(bytes.begin(), bytes.end(), '\n')));
+    // Room for as many games as the bytes can hold: blank lines hold none.
+    history.games.reserve(bytes.size() / shortestGameLine);
     while (!bytes.empty()) {
         const size_t end = bytes.find('\n');
         if (end == std::string_view::npos) {

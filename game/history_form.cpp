@@ -38,6 +38,14 @@ void TForm1::afterFrame()
         wordFirstFrame_ = frames_;
     else if (phase == 71)
         tally_.missed = add32(tally_.missed, 1);
+    // A right answer counts once its "COOL!!" shows: a second RETURN before
+    // this frame, or the level's end, can take its banner away.
+    if (phase == 101 && pendingRight_) {
+        tally_.right = add32(tally_.right, 1);
+        tally_.letters = add32(tally_.letters, pendingRight_->letters);
+        tally_.answerFrames += pendingRight_->frames;
+    }
+    pendingRight_.reset();
     if (historyWritten_)
         return;
     if (phase >= 301 && phase <= 319)
@@ -47,12 +55,12 @@ void TForm1::afterFrame()
 }
 
 // Timed by frames, not by the clock: the frames from the word's first to
-// the one before the RETURN.
+// the one before the RETURN. A second right judgment before the next frame
+// (an empty box against the emptied word) shows no banner of its own.
 void TForm1::noteRightAnswer()
 {
-    tally_.right = add32(tally_.right, 1);
-    tally_.letters = add32(tally_.letters, static_cast<int32_t>(word.size()));
-    tally_.answerFrames += frames_ - wordFirstFrame_;
+    if (!pendingRight_)
+        pendingRight_ = PendingRight{static_cast<int32_t>(word.size()), frames_ - wordFirstFrame_};
 }
 
 void TForm1::recordClosedGame()

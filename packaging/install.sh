@@ -128,6 +128,12 @@ if [ ! -e "$game/dat/my.dat" ]; then
     install -m 644 -- "$assets/dat/my.dat" "$game/dat/my.dat"
 fi
 
+# The manual pages, where man looks for the programs of PREFIX/bin.
+for page in "$dist"/man/*.6; do
+    [ -e "$page" ] || continue
+    put_file "$page" "share/man/man6/$(basename -- "$page")" 644
+done
+
 # Launchers link to the folder, where the game finds dat/ and cg/ by its
 # executable's real path.
 put_link "$game/uchikomi" bin/uchikomi

@@ -125,6 +125,7 @@ private slots:
     void aFailingAppendIsReportedOnceAndStopsNeitherPlayNorTheClose();
     void aFailingAppendOnCloseStillCloses();
     void timer1RunsTheFrameAndThenTheHistory();
+    void aRightAnswerCountsOncePerCoolBanner();
     void theWordsColumnNamesTheListPlayed_data();
     void theWordsColumnNamesTheListPlayed();
 };
@@ -214,8 +215,8 @@ void HistoryFormTest::aClearIsWrittenAsLevel10WithTheLevelBonusInItsScore()
     QCOMPARE(g.outcome, GameEnd::clear);
     QCOMPARE(g.level, 10);
     QCOMPARE(g.score, 1500);
-    // The right answer's "COOL!!" was cut short: judged right, its points never added.
-    QCOMPARE(g.right, 1);
+    // The right answer's "COOL!!" never showed: the level's end took its place.
+    QCOMPARE(g.right, 0);
     QCOMPARE(g.missed, 0);
 }
 
@@ -332,6 +333,38 @@ void HistoryFormTest::timer1RunsTheFrameAndThenTheHistory()
     QCOMPARE(game.history().games[0].outcome, GameEnd::gameover);
 }
 
+// A second RETURN before the next frame is judged against the emptied word:
+// a typed answer then shows "MISS" alone, an empty box "COOL!!" once.
+void HistoryFormTest::aRightAnswerCountsOncePerCoolBanner()
+{
+    Game game;
+    game.start();
+    game.untilNewWord();
+    game.frames(3);
+    game.answer(word);
+    QTest::keyClick(game.form->inkey_l, Qt::Key_Return); // "cat" still in the box
+    QCOMPARE(phase, 70);
+    for (int i = 0; i < 20 && phase != 1; ++i) // the "MISS" ends
+        game.frame();
+
+    game.untilNewWord();
+    game.frames(6);
+    const int letters = static_cast<int>(word.size());
+    game.answer(word);
+    game.form->inkey_l->setText("");
+    QTest::keyClick(game.form->inkey_l, Qt::Key_Return); // an empty box: right again
+    QCOMPARE(phase, 100);
+    for (int i = 0; i < 20 && phase != 1; ++i) // the "COOL!!" ends
+        game.frame();
+    QVERIFY(game.form->close());
+
+    const PlayedGame g = game.history().games.at(0);
+    QCOMPARE(g.right, 1);
+    QCOMPARE(g.missed, 1);
+    QCOMPARE(g.letters, letters);
+    QCOMPARE(g.answerMs, 6 * 25);
+}
+
 void HistoryFormTest::theWordsColumnNamesTheListPlayed_data()
 {
     QTest::addColumn<QString>("option"); // --words as given; empty when not given
@@ -355,6 +388,7 @@ void HistoryFormTest::theWordsColumnNamesTheListPlayed()
     game.start();
     game.untilNewWord();
     game.answer(word);
+    game.frames(2);
     QVERIFY(game.form->close());
     const History history = game.history();
     QCOMPARE(static_cast<int>(history.games.size()), 1);

@@ -121,9 +121,18 @@ Typed playWholeGame(const GameFolder &folder, const Pace &pace, const Skill &ski
         std::string text;
     };
     std::optional<Answer> pending;
+    // A right answer counts once its "COOL!!" shows: the level clock, which
+    // ticks before that frame, may end the level first.
+    std::optional<std::pair<int, int>> judgedRight; // letters, frames
     int clockMs = 0;
     for (int64_t frame = 1; frame < 500 * 1000 / pace.period; ++frame) {
         form->runFrame();
+        if (judgedRight && phase == 101) {
+            ++typed.right;
+            typed.letters += judgedRight->first;
+            typed.answerFrames += judgedRight->second;
+        }
+        judgedRight.reset();
         if (phase >= 301 || phase == 401)
             break;
         if (my.lv >= closeAtLevel)
@@ -140,11 +149,8 @@ Typed playWholeGame(const GameFolder &folder, const Pace &pace, const Skill &ski
                 const std::string judged = word;
                 form->inkey_l->setText(pending->text);
                 QTest::keyClick(form->inkey_l, Qt::Key_Return);
-                if (phase == 100) {
-                    ++typed.right;
-                    typed.letters += static_cast<int>(judged.size());
-                    typed.answerFrames += pending->frames;
-                }
+                if (phase == 100)
+                    judgedRight = std::make_pair(static_cast<int>(judged.size()), pending->frames);
             }
             pending.reset();
         }

@@ -114,6 +114,11 @@ fi
 for list in "$SRC"/assets/words/*.txt; do
     same "$list" "$GAME/words/$(basename "$list")"
 done
+for page in uchikomi uchikomi-words uchikomi-progress; do
+    same "$DIST/man/$page.6" "$LOCAL/share/man/man6/$page.6"
+    grep -q "^\.TH .* \"uchikomi [0-9.]*\"" "$LOCAL/share/man/man6/$page.6" ||
+        rw_fail "the manual page $page.6 has no version: $(head -n 1 "$LOCAL/share/man/man6/$page.6")"
+done
 
 entry="$LOCAL/share/applications/$APP_ID.desktop"
 desktop-file-validate "$entry" || rw_fail "the installed desktop entry does not validate"
