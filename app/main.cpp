@@ -15,7 +15,8 @@
 namespace {
 
 // What Qt says while it starts is held back: when it cannot open the display
-// it says a great deal and then aborts, where one line will do.
+// it says a great deal and then aborts, where one line will do. Any other
+// fatal start is told in Qt's words, and ends with status 1 all the same.
 QtMessageHandler qtHandler = nullptr;
 std::vector<std::pair<QtMsgType, QString>> startMessages;
 
@@ -24,6 +25,17 @@ void holdBack(QtMsgType type, const QMessageLogContext &, const QString &message
     if (type != QtFatalMsg) {
         startMessages.emplace_back(type, message);
         return;
+    }
+    bool noDisplay = false;
+    for (const auto &held : startMessages)
+        noDisplay = noDisplay || held.second.contains(QLatin1String("could not connect to display"));
+    if (!noDisplay) {
+        // Another reason: Qt's own words say it.
+        for (const auto &held : startMessages)
+            std::fprintf(stderr, "%s\n", qUtf8Printable(held.second));
+        std::fprintf(stderr, "uchikomi: %s\n", qUtf8Printable(message));
+        std::fflush(stderr);
+        ::_exit(1);
     }
     const char *display = std::getenv("DISPLAY");
     std::string line = display && *display

@@ -228,6 +228,10 @@ bool readOutcome(std::string_view text, GameEnd &outcome)
 
 std::string historyPath(const std::string &playerFolder)
 {
+    // No folder, no history: a relative path would follow the folder the
+    // game was started from.
+    if (playerFolder.empty())
+        return {};
     return joinPath(playerFolder, "\\dat\\history.csv");
 }
 
@@ -340,7 +344,7 @@ int appendHistory(const std::string &path, const std::string &line)
     // Anything but a plain file stays unopened: a pipe's reader would take
     // the line, and a device may never end.
     struct stat st;
-    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+    if (path.empty() || (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)))
         return fileNotOpen;
     // O_NONBLOCK: should a pipe take the file's place meanwhile, the open
     // does not wait for its reader.

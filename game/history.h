@@ -12,7 +12,7 @@
 // The first line of a new history.
 extern const char *const historyHeader;
 
-// The history below the player's folder.
+// The history below the player's folder; empty when there is no folder.
 std::string historyPath(const std::string &playerFolder);
 
 enum class GameEnd { gameover, clear, closed };

@@ -96,12 +96,13 @@ void closeAndTest(int fd, int result)
 // A save's temporary file: its target's name, this and six random
 // characters, made with O_EXCL, so that two games saving at once never share
 // one. Earlier versions used the fixed name target + ".tmp".
-constexpr char temporaryInfix[] = ".tmp-";
+constexpr char temporaryInfix[] = ".uchikomi-save-";
 constexpr size_t temporaryRandom = 6;
 
-// Those earlier versions took no lock: a leftover of that name is theirs only
-// when it is older than any save takes.
-constexpr time_t oldTemporaryStale = 60;
+// A temporary file is a leftover only when no save holds its lock and it is
+// older than any save takes: a save locks its file just after making it, and
+// earlier versions took no lock at all.
+constexpr time_t temporaryStale = 60;
 
 // A save waits this long at most for another game's save of the same file.
 constexpr int lockWaitMs = 5000;
@@ -161,8 +162,9 @@ bool isLeftoverName(const std::string &name, const std::string &base)
 
 // Removes the temporary files of saves of target that were cut short (the
 // game killed, the machine stopped). Called while this save holds target's
-// lock, so no save of target by this version runs; a temporary file is a
-// leftover only when its own lock is free as well. Nothing else is touched.
+// lock, so no other save of target by this version runs but one that waited
+// for it in vain; a temporary file is a leftover only when its own lock is
+// free as well and it is old. Nothing else is touched.
 void removeLeftovers(const std::string &target)
 {
     const std::string folder = folderOf(target);
@@ -183,8 +185,7 @@ void removeLeftovers(const std::string &target)
         struct stat held;
         struct stat named;
         const bool stale = ::fstat(fd, &held) == 0 && S_ISREG(held.st_mode)
-            && (current || held.st_mtime < now - oldTemporaryStale)
-            && ::flock(fd, LOCK_EX | LOCK_NB) == 0
+            && held.st_mtime < now - temporaryStale && ::flock(fd, LOCK_EX | LOCK_NB) == 0
             && ::lstat(path.c_str(), &named) == 0 && named.st_ino == held.st_ino && named.st_dev == held.st_dev;
         if (stale)
             ::unlink(path.c_str());
@@ -254,62 +255,99 @@ mode_t newFileMode()
     return 0666 & ~mask;
 }
 
-void writeFile(const std::string &path, const std::string &bytes)
+// A file opened for its save. fd is -1 for a link that cannot be followed,
+// whose place a plain file takes; locked when this save has its turn.
+struct SaveTarget {
+    int fd = -1;
+    bool locked = false;
+};
+
+// Opens the file to save and waits for its turn. Throws when it cannot be
+// opened, or is no plain file.
+SaveTarget openForSave(const std::string &path)
 {
-    int fd = openTarget(path);
-    if (fd < 0) {
+    SaveTarget target;
+    target.fd = openTarget(path);
+    if (target.fd < 0) {
         if (!isUnfollowableLink(path, errno))
             throw IoError(fileNotOpen);
-        const int err = replaceWhole(path, newFileMode(), bytes);
-        if (err == noTemporary)
-            throw IoError(fileNotOpen);
-        if (err != 0)
-            fail(err);
-        return;
+        return target;
     }
-
     // Another game's save may rename a new file into place while this one
     // waits for its lock: then that file is the one to lock.
-    bool locked = false;
-    for (int attempt = 0; fd >= 0; ++attempt) {
-        locked = lockTarget(fd);
+    for (int attempt = 0;; ++attempt) {
+        target.locked = lockTarget(target.fd);
         struct stat held;
         struct stat named;
-        if (!locked || attempt == 8 || ::fstat(fd, &held) != 0 || ::stat(path.c_str(), &named) != 0
-            || (held.st_ino == named.st_ino && held.st_dev == named.st_dev))
+        const bool same = ::fstat(target.fd, &held) == 0 && ::stat(path.c_str(), &named) == 0
+            && held.st_ino == named.st_ino && held.st_dev == named.st_dev;
+        if (!target.locked || same)
             break;
-        ::close(fd);
-        fd = openTarget(path);
+        ::close(target.fd);
+        target.locked = false;
+        target.fd = attempt < 8 ? openTarget(path) : -1;
+        if (target.fd < 0)
+            throw IoError(fileNotOpen);
     }
-    if (fd < 0)
-        throw IoError(fileNotOpen);
-
     // Only a plain file holds records: a pipe or a device fails as the open would.
     struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
+    if (::fstat(target.fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(target.fd);
         throw IoError(fileNotOpen);
     }
+    return target;
+}
 
+// Writes the bytes in place of the file path names, which target has open.
+// Returns 0 or an errno; target stays open.
+int replaceFile(const std::string &path, const SaveTarget &target, const std::string &bytes)
+{
+    if (target.fd < 0) {
+        const int err = replaceWhole(path, newFileMode(), bytes);
+        return err == noTemporary ? -fileNotOpen : err;
+    }
+    struct stat st;
+    if (::fstat(target.fd, &st) != 0)
+        return errno;
     // Replace the file a link points to, so that the link stays.
     char *real = ::realpath(path.c_str(), nullptr);
-    const std::string target = real ? real : path;
+    const std::string file = real ? real : path;
     std::free(real);
-    if (locked)
-        removeLeftovers(target);
-    int err = replaceWhole(target, st.st_mode, bytes);
+    if (target.locked)
+        removeLeftovers(file);
+    int err = replaceWhole(file, st.st_mode, bytes);
     if (err == noTemporary) {
         // Nowhere to put a temporary file: write in place, as the file
         // itself is writable.
-        if (::ftruncate(fd, 0) != 0)
+        if (::ftruncate(target.fd, 0) != 0)
             err = errno;
         else
-            err = writeAll(fd, bytes);
+            err = writeAll(target.fd, bytes);
     }
-    if (::close(fd) != 0 && err == 0)
-        err = errno;
+    return err;
+}
+
+// Closes what openForSave opened; a failed close after a write in place is
+// that write's failure.
+int closeSaved(const SaveTarget &target, int err)
+{
+    if (target.fd >= 0 && ::close(target.fd) != 0 && err == 0)
+        return errno;
+    return err;
+}
+
+void throwSaveError(int err)
+{
+    if (err == -fileNotOpen)
+        throw IoError(fileNotOpen);
     if (err != 0)
         fail(err);
+}
+
+void writeFile(const std::string &path, const std::string &bytes)
+{
+    const SaveTarget target = openForSave(path);
+    throwSaveError(closeSaved(target, replaceFile(path, target, bytes)));
 }
 
 // Moves an unread records file aside under a name no file has yet. Returns
@@ -335,6 +373,10 @@ std::string moveAside(const std::string &path)
         }
         if (err == ENOENT)
             return {};
+        // A folder that takes no change: the file stays as it is, and the
+        // save fails as one that cannot open its file does.
+        if (err == EACCES || err == EPERM || err == EROFS)
+            throw IoError(fileNotOpen);
         if (err != EEXIST)
             fail(err);
     }
@@ -407,15 +449,34 @@ void readWordList(const std::string &bytes, std::string (&list)[wordCount])
 
 std::string saveRecords(const std::string &folder, int32_t clear_lv, int32_t hi_score, RecordsFile *found)
 {
+    // No folder, no records: a relative path would land wherever the game
+    // was started from.
+    if (folder.empty())
+        throw IoError(fileNotOpen);
     const FileSizeSignalIgnored noSignal;
     const std::string records = joinPath(folder, "\\dat\\my.dat");
     std::string movedTo;
-    if (found && *found == RecordsFile::unread) {
-        movedTo = moveAside(records);
+    if (found && *found != RecordsFile::read) {
+        // The start read no records here: what is there now (a file it could
+        // not read, or one made or linked to since) was never read either.
+        struct stat st;
+        if (::stat(records.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+            movedTo = moveAside(records);
         *found = RecordsFile::read;
     }
-    writeFile(records, recordsFileBytes(clear_lv, hi_score));
-    writeFile(joinPath(folder, summaryFileName), summaryFileBytes(clear_lv, hi_score));
+    // The summary is written in the records file's turn, so that after two
+    // saves at once both files come from the same one.
+    const SaveTarget target = openForSave(records);
+    const int err = replaceFile(records, target, recordsFileBytes(clear_lv, hi_score));
+    if (err != 0)
+        throwSaveError(closeSaved(target, err));
+    try {
+        writeFile(joinPath(folder, summaryFileName), summaryFileBytes(clear_lv, hi_score));
+    } catch (...) {
+        closeSaved(target, 0);
+        throw;
+    }
+    throwSaveError(closeSaved(target, 0));
     return movedTo;
 }
 

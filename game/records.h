@@ -40,10 +40,11 @@ void readWordList(const std::string &bytes, std::string (&list)[wordCount]);
 // temporary file of its own and renames it into place; saves of two games at
 // once take turns, so the later one's records stand.
 //
-// A records file the start could not read (*found is unread) is first moved
-// aside, in its folder, to unreadRecordsName(), and never written over; then
-// *found becomes read and the name it was given is returned. Otherwise the
-// result is empty.
+// A records file the start did not read (*found is not read: one it could
+// not read, or one made or linked to since) is first moved aside, in its
+// folder, to unreadRecordsName(), and never written over; then *found
+// becomes read and the name it was given is returned. Otherwise the result
+// is empty. An empty folder saves nothing: IoError 103.
 std::string saveRecords(const std::string &folder, int32_t clear_lv, int32_t hi_score,
                         RecordsFile *found = nullptr);
 

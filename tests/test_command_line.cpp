@@ -31,10 +31,10 @@ struct Run {
     QString err;
 };
 
-Run runGame(const QStringList &args)
+Run runGame(const QStringList &args, const QProcessEnvironment &environment = QProcessEnvironment())
 {
     QProcess game;
-    game.setProcessEnvironment(QProcessEnvironment());
+    game.setProcessEnvironment(environment);
     game.start(QStringLiteral(UCHIKOMI_GAME), args);
     if (!game.waitForFinished(20000)) {
         game.kill();
@@ -61,6 +61,7 @@ private slots:
     void theBuiltGameAnswersWithoutADisplay_data();
     void theBuiltGameAnswersWithoutADisplay();
     void aListTheGameCannotPlayStopsItBeforeAnyDisplay();
+    void qtsOwnStartMessagesAreHeldBackNotLost();
 };
 
 void CommandLineTest::optionsChooseThePaceAndTheLook_data()
@@ -255,6 +256,37 @@ void CommandLineTest::aListTheGameCannotPlayStopsItBeforeAnyDisplay()
     QVERIFY2(run.err.startsWith(warned + ":1: warning: '\u5B66\u6821' needs an input method to type"),
              qPrintable(run.err));
     QVERIFY2(run.err.count("warning:") == 1, qPrintable(run.err));
+}
+
+// What Qt says as it starts reaches standard error once the window can open;
+// a start that fails for another reason than the display is told in Qt's words.
+void CommandLineTest::qtsOwnStartMessagesAreHeldBackNotLost()
+{
+    QTemporaryDir home;
+    QProcessEnvironment environment;
+    environment.insert("HOME", home.path());
+    environment.insert("XDG_RUNTIME_DIR", home.path());
+    environment.insert("QT_QPA_PLATFORM", "bogus");
+    const Run bogus = runGame({}, environment);
+    QCOMPARE(bogus.status, 1);
+    QVERIFY2(bogus.err.contains(QLatin1String("\"bogus\"")), qPrintable(bogus.err));
+    QVERIFY2(!bogus.err.contains(QLatin1String("cannot open the display")), qPrintable(bogus.err));
+
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    environment.insert("QT_LOGGING_RULES", "qt.qpa.plugin=true");
+    QProcess game;
+    game.setProcessEnvironment(environment);
+    game.start(QStringLiteral(UCHIKOMI_GAME), {});
+    QByteArray err;
+    for (int i = 0; i < 100 && !err.contains("Successfully loaded Qt platform plugin"); ++i) {
+        game.waitForReadyRead(100);
+        err += game.readAllStandardError();
+    }
+    const bool running = game.state() == QProcess::Running;
+    game.kill();
+    game.waitForFinished();
+    QVERIFY2(running, err.constData());
+    QVERIFY2(err.contains("Successfully loaded Qt platform plugin \"offscreen\""), err.constData());
 }
 
 QTEST_APPLESS_MAIN(CommandLineTest)

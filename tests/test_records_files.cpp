@@ -1,4 +1,5 @@
 #include "game/game_error.h"
+#include "game/history.h"
 #include "game/records.h"
 
 #include <QDir>
@@ -9,6 +10,7 @@
 #include <QtTest>
 
 #include <cerrno>
+#include <functional>
 #include <climits>
 #include <csignal>
 #include <fcntl.h>
@@ -175,6 +177,8 @@ private slots:
     void aRecordsFileTheStartCouldNotReadIsKeptAside_data();
     void aRecordsFileTheStartCouldNotReadIsKeptAside();
     void theUnreadFilesNameIsTheLocalTimeOfTheSave();
+    void noFolderSavesNothingWhereTheGameWasStarted();
+    void aLockHeldForGoodIsWaitedForOnlyAWhile();
 };
 
 void RecordsFiles::theFilesHoldDecimalLinesWithLabels_data()
@@ -489,26 +493,29 @@ void RecordsFiles::onlyLeftoversOfSavesThatAreGoneAreRemoved_data()
     QTest::addColumn<bool>("locked"); // by a save that still runs
     QTest::addColumn<int>("age");     // seconds
     QTest::addColumn<bool>("removed");
-    const QString mine = "dat/my.dat.tmp-Ab3dE9";
-    const QString summaryLeft = summaryName + ".tmp-Zz09aB";
+    const QString mine = "dat/my.dat.uchikomi-save-Ab3dE9";
+    const QString summaryLeft = summaryName + ".uchikomi-save-Zz09aB";
     QTest::newRow("a running save's file") << mine << "file" << true << 0 << false;
     QTest::newRow("a running save's file, old") << mine << "file" << true << 3600 << false;
-    QTest::newRow("a killed save's file") << mine << "file" << false << 0 << true;
-    QTest::newRow("a killed save's summary") << summaryLeft << "file" << false << 0 << true;
+    // Locked only just after it is made: a new file may still be a save's.
+    QTest::newRow("a new file of a save") << mine << "file" << false << 0 << false;
+    QTest::newRow("a killed save's file") << mine << "file" << false << 120 << true;
+    QTest::newRow("a killed save's summary") << summaryLeft << "file" << false << 120 << true;
     QTest::newRow("an earlier version's file, new") << "dat/my.dat.tmp" << "file" << false << 0 << false;
     QTest::newRow("an earlier version's file, old") << "dat/my.dat.tmp" << "file" << false << 120 << true;
     QTest::newRow("a folder") << mine << "folder" << false << 120 << false;
     QTest::newRow("a pipe") << mine << "pipe" << false << 120 << false;
     QTest::newRow("a link to another file") << mine << "link" << false << 120 << false;
     QTest::newRow("a link to nowhere") << mine << "dangling" << false << 120 << false;
-    QTest::newRow("a longer name") << "dat/my.dat.tmp-Ab3dE9x" << "file" << false << 120 << false;
-    QTest::newRow("another file's") << "dat/name.dat.tmp-Ab3dE9" << "file" << false << 120 << false;
+    QTest::newRow("a longer name") << mine + "x" << "file" << false << 120 << false;
+    QTest::newRow("a player's file of a like name") << "dat/my.dat.tmp-backup" << "file" << false << 120 << false;
+    QTest::newRow("another file's") << "dat/name.dat.uchikomi-save-Ab3dE9" << "file" << false << 120 << false;
 }
 
 // Each save writes a temporary file of its own. What another save may still
 // be writing is never removed: a plain file of a temporary name goes only
-// when no save holds its lock, and the fixed name of earlier versions, which
-// took no lock, only when it is older than any save takes.
+// when no save holds its lock and it is older than any save takes, as does
+// the fixed name of earlier versions, which took no lock.
 void RecordsFiles::onlyLeftoversOfSavesThatAreGoneAreRemoved()
 {
     QFETCH(QString, name);
@@ -558,8 +565,7 @@ void RecordsFiles::onlyLeftoversOfSavesThatAreGoneAreRemoved()
 }
 
 // Two games closed at the same moment: each save succeeds, and the records
-// file and the summary are each one save's whole bytes, with nothing left
-// behind. Many rounds, so that the saves meet at every step.
+// file and the summary are one save's whole bytes, with nothing left behind. Many rounds, so that the saves meet at every step.
 void RecordsFiles::twoGamesSavingAtOnceEachSucceedWithWholeFiles()
 {
     GameFolder folder;
@@ -604,10 +610,11 @@ void RecordsFiles::twoGamesSavingAtOnceEachSucceedWithWholeFiles()
         ::close(results[0]);
         for (const pid_t child : children)
             ::waitpid(child, nullptr, 0);
+        // Both files from the same save: the summary is written in its turn.
         const QByteArray records = folder.read("dat/my.dat");
         QVERIFY2(records == first || records == second, records.constData());
-        const QByteArray summary = folder.read(summaryName);
-        QVERIFY(summary == fromStd(summaryFileBytes(1, 111)) || summary == fromStd(summaryFileBytes(2, 222)));
+        QCOMPARE(folder.read(summaryName),
+                 records == first ? fromStd(summaryFileBytes(1, 111)) : fromStd(summaryFileBytes(2, 222)));
         QCOMPARE(folder.list("dat"), QStringList{"my.dat"});
         QCOMPARE(folder.list("."), (QStringList{"dat", summaryName}));
     }
@@ -663,7 +670,8 @@ struct LoadAndSave {
     char movedTo[96] = {};
 };
 
-LoadAndSave loadAndSaveAsPlayer(const GameFolder &folder)
+// between runs after the load, before the save.
+LoadAndSave loadAndSaveAsPlayer(const GameFolder &folder, const std::function<void()> &between = {})
 {
     LoadAndSave result;
     int channel[2];
@@ -686,6 +694,8 @@ LoadAndSave loadAndSaveAsPlayer(const GameFolder &folder)
             here.loadCode = e.code();
         }
         here.found = static_cast<int>(found);
+        if (between)
+            between();
         here.saveCode = 0;
         try {
             const std::string moved = saveRecords(folder.path(), 3, 850, &found);
@@ -708,31 +718,47 @@ LoadAndSave loadAndSaveAsPlayer(const GameFolder &folder)
 
 void RecordsFiles::aRecordsFileTheStartCouldNotReadIsKeptAside_data()
 {
-    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("kind");  // what stands where the records file belongs at start
+    QTest::addColumn<QString>("since"); // what changes while the game runs
     QTest::addColumn<int>("loadCode");
     QTest::addColumn<int>("found");
-    QTest::addColumn<bool>("movedAside");
-    QTest::addColumn<QString>("written"); // where the new records are, besides dat/my.dat
+    QTest::addColumn<int>("saveCode");
+    QTest::addColumn<QString>("aside");   // what was moved aside: "", "file" or "link"
+    QTest::addColumn<QString>("written"); // where the new records are; empty when nowhere
     const int read = static_cast<int>(RecordsFile::read);
     const int absent = static_cast<int>(RecordsFile::absent);
     const int unread = static_cast<int>(RecordsFile::unread);
-    QTest::newRow("a file the player may not read") << "write-only" << 103 << unread << true << "";
-    QTest::newRow("a link to such a file") << "link to write-only" << 103 << unread << true << "";
-    QTest::newRow("a file of any bytes that was read") << "garbage" << 106 << read << false << "";
-    QTest::newRow("no file") << "none" << 103 << absent << false << "";
-    QTest::newRow("a link to a missing file") << "dangling" << 103 << absent << false << "keep/records";
-    QTest::newRow("a link into a missing folder") << "dangling, no folder" << 103 << absent << false << "";
+    QTest::newRow("a file the player may not read") << "write-only" << "" << 103 << unread << 0 << "file"
+                                                    << "dat/my.dat";
+    QTest::newRow("a link to such a file") << "link to write-only" << "" << 103 << unread << 0 << "link"
+                                           << "dat/my.dat";
+    QTest::newRow("a name of that second taken") << "write-only" << "taken" << 103 << unread << 0 << "file"
+                                                 << "dat/my.dat";
+    QTest::newRow("a folder that takes no change") << "write-only" << "locked" << 103 << unread << 103 << ""
+                                                   << "";
+    QTest::newRow("a file of any bytes that was read") << "garbage" << "" << 106 << read << 0 << "" << "dat/my.dat";
+    QTest::newRow("no file") << "none" << "" << 103 << absent << 0 << "" << "dat/my.dat";
+    QTest::newRow("no file, one made since") << "none" << "file" << 103 << absent << 0 << "file" << "dat/my.dat";
+    QTest::newRow("a link to a missing file") << "dangling" << "" << 103 << absent << 0 << "" << "keep/records";
+    QTest::newRow("a link to a missing file, made since") << "dangling" << "target" << 103 << absent << 0 << "link"
+                                                          << "dat/my.dat";
+    QTest::newRow("a link into a missing folder") << "dangling, no folder" << "" << 103 << absent << 0 << ""
+                                                  << "dat/my.dat";
 }
 
-// The start cannot read the records: the game starts from 0, and its close
-// never writes over what it could not read. The file is moved aside in its
-// folder first; a link to nothing holds nothing to keep.
+// The start reads no records: the game starts from 0, and its close never
+// writes over what it did not read, be it a file it could not read or one
+// made since. That file is moved aside in its folder first, under a name no
+// file has; a link to nothing holds nothing to keep and is written through.
+// A folder that takes no change keeps the file and fails the save.
 void RecordsFiles::aRecordsFileTheStartCouldNotReadIsKeptAside()
 {
     QFETCH(QString, kind);
+    QFETCH(QString, since);
     QFETCH(int, loadCode);
     QFETCH(int, found);
-    QFETCH(bool, movedAside);
+    QFETCH(int, saveCode);
+    QFETCH(QString, aside);
     QFETCH(QString, written);
     GameFolder folder;
     folder.write("dat/name.dat", "w\r\n");
@@ -751,7 +777,7 @@ void RecordsFiles::aRecordsFileTheStartCouldNotReadIsKeptAside()
         QVERIFY(QFile::link("../gone/records", folder.file("dat/my.dat")));
     }
     folder.handToPlayer(".", 0755);
-    folder.handToPlayer("dat", 0755);
+    folder.handToPlayer("dat", since == "locked" ? 0555 : 0755);
     folder.handToPlayer("keep", 0755);
     if (kind == "write-only")
         folder.handToPlayer("dat/my.dat", 0200);
@@ -760,33 +786,59 @@ void RecordsFiles::aRecordsFileTheStartCouldNotReadIsKeptAside()
     if (kind == "link to write-only")
         folder.handToPlayer("keep/records", 0200);
 
-    const LoadAndSave run = loadAndSaveAsPlayer(folder);
+    const QByteArray taken = "taken\r\n";
+    const auto between = [&] {
+        const auto put = [&](const QString &name) {
+            const QByteArray &bytes = name.startsWith("dat/my.dat.unread") ? taken : old;
+            const int fd = ::open(QFile::encodeName(folder.file(name)).constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+            const ssize_t n = fd >= 0 ? ::write(fd, bytes.constData(), static_cast<size_t>(bytes.size())) : -1;
+            if (fd < 0 || n < 0 || ::close(fd) != 0)
+                ::_exit(2);
+        };
+        if (since == "file")
+            put("dat/my.dat");
+        else if (since == "target")
+            put("keep/records");
+        else if (since == "taken")
+            for (const time_t when : {::time(nullptr), ::time(nullptr) + 1})
+                put("dat/" + QString::fromStdString(unreadRecordsName(when)));
+    };
+    const LoadAndSave run = loadAndSaveAsPlayer(folder, between);
     QCOMPARE(run.loadCode, loadCode);
     QCOMPARE(run.found, found);
-    QCOMPARE(run.saveCode, 0);
-    QCOMPARE(folder.read("dat/my.dat"), QByteArray("3\r\n850\r\n"));
-    QCOMPARE(folder.read(summaryName), fromStd(summaryFileBytes(3, 850)));
-    QStringList expected{"my.dat", "name.dat"};
+    QCOMPARE(run.saveCode, saveCode);
+    QStringList expected = folder.list("dat");
     const QString moved = QString::fromUtf8(run.movedTo);
-    if (movedAside) {
-        QVERIFY2(QRegularExpression("^my\\.dat\\.unread-\\d{8}-\\d{6}$").match(moved).hasMatch(), run.movedTo);
-        expected.append(moved);
-        expected.sort();
-        const QString aside = "dat/" + moved;
-        // The link moved aside still leads to the untouched file.
-        QCOMPARE(QFileInfo(folder.file(aside)).isSymLink(), kind == "link to write-only");
-        const QString kept = kind == "write-only" ? aside : QStringLiteral("keep/records");
+    if (aside.isEmpty()) {
+        QCOMPARE(moved, QString());
+    } else {
+        const QString pattern = since == "taken" ? "^my\\.dat\\.unread-\\d{8}-\\d{6}-2$" : "^my\\.dat\\.unread-\\d{8}-\\d{6}$";
+        QVERIFY2(QRegularExpression(pattern).match(moved).hasMatch(), run.movedTo);
+        // A link moved aside still leads to the untouched file.
+        QCOMPARE(QFileInfo(folder.file("dat/" + moved)).isSymLink(), aside == "link");
+        const QString kept = aside == "file" ? "dat/" + moved : QStringLiteral("keep/records");
         struct stat st;
         QCOMPARE(::stat(QFile::encodeName(folder.file(kept)).constData(), &st), 0);
-        QCOMPARE(st.st_mode & 07777, mode_t(0200));
+        QCOMPARE(st.st_mode & 07777, mode_t(since.isEmpty() || since == "taken" ? 0200 : 0644));
         QCOMPARE(folder.read(kept), old);
-    } else {
-        QCOMPARE(moved, QString());
     }
-    QCOMPARE(folder.list("dat"), expected);
-    QCOMPARE(QFileInfo(folder.file("dat/my.dat")).isSymLink(), !written.isEmpty());
-    if (!written.isEmpty())
-        QCOMPARE(folder.read(written), QByteArray("3\r\n850\r\n"));
+    for (const QString &name : expected)
+        if (name.startsWith("my.dat.unread") && name != moved)
+            QCOMPARE(folder.read("dat/" + name), taken);
+    if (written.isEmpty()) {
+        // Nothing written: the file is as it was, the summary never made.
+        QCOMPARE(folder.list("dat"), (QStringList{"my.dat", "name.dat"}));
+        QCOMPARE(folder.read("dat/my.dat"), old);
+        QVERIFY(!folder.exists(summaryName));
+        return;
+    }
+    QCOMPARE(folder.read(written), QByteArray("3\r\n850\r\n"));
+    QCOMPARE(folder.read(summaryName), fromStd(summaryFileBytes(3, 850)));
+    QCOMPARE(QFileInfo(folder.file("dat/my.dat")).isSymLink(), written != "dat/my.dat");
+    QVERIFY(expected.contains("my.dat"));
+    if (!moved.isEmpty())
+        QVERIFY(expected.contains(moved));
+    QCOMPARE(expected.size(), 2 + (moved.isEmpty() ? 0 : 1) + (since == "taken" ? 2 : 0));
 }
 
 // The name an unread file is kept under tells when it was moved aside.
@@ -799,6 +851,46 @@ void RecordsFiles::theUnreadFilesNameIsTheLocalTimeOfTheSave()
     zone.isNull() ? qunsetenv("TZ") : qputenv("TZ", zone);
     ::tzset();
     QCOMPARE(QString::fromStdString(name), QStringLiteral("my.dat.unread-20261216-213456"));
+}
+
+// With no player's folder (no usable home) nothing is saved: not into the
+// folder the game was started from, whose records are another install's.
+void RecordsFiles::noFolderSavesNothingWhereTheGameWasStarted()
+{
+    GameFolder folder;
+    folder.write("dat/my.dat", "9\r\n9999\r\n");
+    char *before = ::getcwd(nullptr, 0);
+    QVERIFY(before);
+    QCOMPARE(::chdir(folder.path().c_str()), 0);
+    int code = 0;
+    try {
+        RecordsFile found = RecordsFile::absent;
+        saveRecords("", 3, 850, &found);
+    } catch (const IoError &e) {
+        code = e.code();
+    }
+    const int history = appendHistory(historyPath(""), "a line\n");
+    QCOMPARE(::chdir(before), 0);
+    std::free(before);
+    QCOMPARE(code, 103);
+    QCOMPARE(history, 103);
+    QCOMPARE(folder.read("dat/my.dat"), QByteArray("9\r\n9999\r\n"));
+    QCOMPARE(folder.list("dat"), QStringList{"my.dat"});
+    QCOMPARE(folder.list("."), QStringList{"dat"});
+}
+
+// A game stopped in the middle of its save holds its lock for good: the next
+// save waits a few seconds for it, then goes ahead on its own temporary file.
+void RecordsFiles::aLockHeldForGoodIsWaitedForOnlyAWhile()
+{
+    GameFolder folder;
+    folder.write("dat/my.dat", "10\r\n99999\r\n");
+    const int other = ::open(QFile::encodeName(folder.file("dat/my.dat")).constData(), O_WRONLY);
+    QCOMPARE(::flock(other, LOCK_EX), 0);
+    QCOMPARE(saveInChild(folder, 3, 850, {}), 0);
+    ::close(other);
+    QCOMPARE(folder.read("dat/my.dat"), QByteArray("3\r\n850\r\n"));
+    QCOMPARE(folder.list("dat"), QStringList{"my.dat"});
 }
 
 QTEST_APPLESS_MAIN(RecordsFiles)

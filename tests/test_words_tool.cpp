@@ -60,6 +60,13 @@ QString firstOf(const QList<Finding> &findings)
     return findings.isEmpty() ? QString() : findings.first().text;
 }
 
+mode_t currentUmask()
+{
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return mask;
+}
+
 QByteArray lines(int count, const QByteArray &prefix, const QByteArray &end)
 {
     QByteArray text;
@@ -90,6 +97,7 @@ private slots:
     void wrongCommandLinesGetTheUsageAndStatusTwo();
     void onlyPlainFilesAreReadAndWritten_data();
     void onlyPlainFilesAreReadAndWritten();
+    void aListOnlyItsOwnerMayWriteIsRewrittenKeepingItsMode();
     void spellPrintsEachWordWithTheKeysOfItsGuide();
     void aListChosenForTheGameIsReadByTheToolsChecks();
 };
@@ -149,6 +157,7 @@ void WordsToolTest::aRefusedListWritesNothingAndKeepsTheOldFile_data()
     QTest::newRow("broken UTF-8") << QByteArray("neko\n\xFF\xFE\n") << "words.txt:2: error: the line is not valid UTF-8";
     QTest::newRow("Shift-JIS given as input") << QByteArray("\x82\xcb\x82\xb1\r\n") << "words.txt:1: error: the line is not valid UTF-8";
     QTest::newRow("17 ASCII bytes") << QByteArray("abcdefghijklmnopq\n") << "words.txt:1: error: 'abcdefghijklmnopq' is 17 bytes in CP932; no level draws a word over 16 bytes";
+    QTest::newRow("a word holding %2") << QByteArray("ab%2cdefghijklmnop\n") << "words.txt:1: error: 'ab%2cdefghijklmnop' is 18 bytes in CP932; no level draws a word over 16 bytes";
     QTest::newRow("9 kana are 18 bytes") << QByteArray("\xE3\x81\x82\xE3\x81\x82\xE3\x81\x82\xE3\x81\x82\xE3\x81\x82\xE3\x81\x82\xE3\x81\x82\xE3\x81\x82\xE3\x81\x82\n") << "is 18 bytes in CP932";
     QTest::newRow("301 words") << lines(301, "w", "\r\n") << "words.txt:301: error: 301 words; the game draws from the first 300 lines only";
     QTest::newRow("line count goes on after a BOM") << QByteArray("\xEF\xBB\xBFneko\r\ninu\r\n\r\n") << "words.txt:3: error: a blank line";
@@ -470,6 +479,7 @@ void WordsToolTest::onlyPlainFilesAreReadAndWritten_data()
     QTest::newRow("a link to the source") << "file" << "link to source"
                                           << "name.dat: error: it is the word source itself";
     QTest::newRow("a link to a word list") << "file" << "link" << "";
+    QTest::newRow("a link to a word list still to make") << "file" << "dangling link" << "";
     QTest::newRow("a pipe nobody writes to") << "pipe" << "file"
                                              << "words.txt: error: cannot read it: it is not a plain file";
     QTest::newRow("a device that never ends") << "zero" << "file"
@@ -525,6 +535,9 @@ void WordsToolTest::onlyPlainFilesAreReadAndWritten()
         QVERIFY(QFile::link("words.txt", list));
     } else if (target == "link") {
         QVERIFY(QFile::link("old.dat", list));
+    } else if (target == "dangling link") {
+        QVERIFY(QDir(dir.path()).mkdir("lists"));
+        QVERIFY(QFile::link("lists/new.dat", list));
     }
     const auto kinds = [&] {
         QStringList found;
@@ -538,10 +551,11 @@ void WordsToolTest::onlyPlainFilesAreReadAndWritten()
     if (message.isEmpty()) {
         QCOMPARE(run.exitCode, 0);
         QVERIFY(QFileInfo(list).isSymLink());
-        QCOMPARE(readFile(dir.filePath("old.dat")), QByteArray("neko\r\ninu\r\n"));
+        const QString written = dir.filePath(target == "link" ? "old.dat" : "lists/new.dat");
+        QCOMPARE(readFile(written), QByteArray("neko\r\ninu\r\n"));
         struct stat st;
-        QCOMPARE(::stat(QFile::encodeName(dir.filePath("old.dat")).constData(), &st), 0);
-        QCOMPARE(st.st_mode & 07777, mode_t(0600));
+        QCOMPARE(::stat(QFile::encodeName(written).constData(), &st), 0);
+        QCOMPARE(st.st_mode & 07777, mode_t(target == "link" ? 0600 : 0666 & ~currentUmask()));
     } else {
         QCOMPARE(run.exitCode, 1);
         QVERIFY2(run.err.contains(message), qPrintable(run.err));
@@ -550,6 +564,34 @@ void WordsToolTest::onlyPlainFilesAreReadAndWritten()
             QCOMPARE(readFile(words), wordBytes);
     }
     QCOMPARE(kinds(), before);
+}
+
+// A list that lets nobody read it, as its owner wrote it: rewritten, its
+// mode kept. Run as another user than root, who reads anything.
+void WordsToolTest::aListOnlyItsOwnerMayWriteIsRewrittenKeepingItsMode()
+{
+    if (::geteuid() != 0)
+        QSKIP("switching to another user needs root");
+    QTemporaryDir dir;
+    writeFile(dir.filePath("words.txt"), "neko\n");
+    writeFile(dir.filePath("name.dat"), "old\r\n");
+    const uid_t nobody = 65534;
+    for (const char *name : {"", "/words.txt", "/name.dat"})
+        QCOMPARE(::chown(QFile::encodeName(dir.path() + name).constData(), nobody, nobody), 0);
+    QCOMPARE(::chmod(QFile::encodeName(dir.filePath("name.dat")).constData(), 0200), 0);
+    QProcess tool;
+    tool.setWorkingDirectory(dir.path());
+    tool.setChildProcessModifier([nobody] {
+        if (::setgid(nobody) != 0 || ::setuid(nobody) != 0)
+            ::_exit(99);
+    });
+    tool.start(QStringLiteral(UCHIKOMI_WORDS_TOOL), {"words.txt", "name.dat"});
+    QVERIFY(tool.waitForFinished(60000));
+    QVERIFY2(tool.exitCode() == 0, tool.readAllStandardError().constData());
+    struct stat st;
+    QCOMPARE(::stat(QFile::encodeName(dir.filePath("name.dat")).constData(), &st), 0);
+    QCOMPARE(st.st_mode & 07777, mode_t(0200));
+    QCOMPARE(readFile(dir.filePath("name.dat")), QByteArray("neko\r\n"));
 }
 
 // --spell LIST: each word as written, a tab, the keys of its guide: romaji

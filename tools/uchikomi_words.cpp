@@ -116,15 +116,43 @@ bool readsBackAsChecked(const std::string &onDisk, const WordListCheck &check)
     return true;
 }
 
+// The file a name stands for: a link's file, also one still to be made where
+// its folder is there; otherwise the name itself.
+std::string writtenThrough(const std::string &path)
+{
+    if (char *real = ::realpath(path.c_str(), nullptr)) {
+        const std::string file = real;
+        std::free(real);
+        return file;
+    }
+    char link[4096];
+    const ssize_t n = ::readlink(path.c_str(), link, sizeof link - 1);
+    if (n <= 0)
+        return path;
+    std::string target(link, static_cast<size_t>(n));
+    if (target[0] != '/') {
+        const size_t slash = path.rfind('/');
+        if (slash != std::string::npos)
+            target = path.substr(0, slash + 1) + target;
+    }
+    const size_t slash = target.rfind('/');
+    char *folder = ::realpath(slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash).c_str(), nullptr);
+    if (!folder)
+        return path;
+    const std::string file = std::string(folder) + '/' + target.substr(slash + 1);
+    std::free(folder);
+    struct stat st;
+    // A link on to a further missing link, or any such puzzle: the name itself.
+    return ::lstat(file.c_str(), &st) == 0 ? path : file;
+}
+
 // Writes beside the target and renames over it, so a failure never leaves
 // a partial word list. A link is written through, as the game's saves do,
 // and a file that is there keeps its mode. Returns an empty text or what
 // went wrong.
 std::string replaceWhole(const std::string &path, const WordListCheck &check)
 {
-    char *real = ::realpath(path.c_str(), nullptr);
-    const std::string target = real ? real : path;
-    std::free(real);
+    const std::string target = writtenThrough(path);
     mode_t mode = 0;
     struct stat st;
     if (::stat(target.c_str(), &st) == 0) {
@@ -140,8 +168,6 @@ std::string replaceWhole(const std::string &path, const WordListCheck &check)
     if (fd < 0)
         return std::strerror(errno);
     int err = writeAll(fd, check.bytes);
-    if (err == 0 && ::fchmod(fd, mode) != 0)
-        err = errno;
     if (err == 0 && ::fsync(fd) != 0)
         err = errno;
     if (::close(fd) != 0 && err == 0)
@@ -156,7 +182,8 @@ std::string replaceWhole(const std::string &path, const WordListCheck &check)
             problem = std::strerror(err);
         else if (!readsBackAsChecked(onDisk.toStdString(), check))
             problem = "the file did not read back as the words written";
-        else if (::rename(temporary.c_str(), target.c_str()) != 0)
+        // The mode last: one that lets nobody read must not stop the read-back.
+        else if (::chmod(temporary.c_str(), mode) != 0 || ::rename(temporary.c_str(), target.c_str()) != 0)
             problem = std::strerror(errno);
     }
     if (!problem.empty())

@@ -258,7 +258,7 @@ WordListCheck checkWordList(const QByteArray &utf8)
         if (length > longestReplacement) {
             check.errors.append({line, QStringLiteral("%1 is %2 bytes in CP932; no level draws a word "
                                                       "over %3 bytes")
-                                           .arg(quoted(word)).arg(length).arg(longestReplacement)});
+                                           .arg(quoted(word), QString::number(length), QString::number(longestReplacement))});
             continue;
         }
         if (length > longestOrdinary) {
@@ -271,7 +271,7 @@ WordListCheck checkWordList(const QByteArray &utf8)
             check.warnings.append({line, QStringLiteral("%1 is %2 bytes; it is drawn only as the rare "
                                                         "long word at %3 (about one word in a hundred, "
                                                         "once the count has reached ten)")
-                                             .arg(quoted(word)).arg(length).arg(levels)});
+                                             .arg(quoted(word), QString::number(length), levels)});
         }
         if (isBlank(word, 0) || isBlank(word, word.size() - 1)) {
             const QString where = isBlank(word, 0) && isBlank(word, word.size() - 1)

@@ -46,7 +46,7 @@ expect_old_files() {
 
 no_temporary_left() {
     local left
-    left=$(find "$GAME" -name '*.tmp' -o -name '*.tmp-??????' | head -n 1)
+    left=$(find "$GAME" -name '*.tmp' -o -name '*.uchikomi-save-??????' | head -n 1)
     [ -z "$left" ] || rw_fail "a temporary file was left behind: $left"
 }
 

@@ -71,7 +71,7 @@ for ((round = 1; round <= PLAIN_ROUNDS + SLOWED_ROUNDS; round++)); do
     if [ "$later" = a ]; then lv=1 score=100; else lv=2 score=200; fi
     rw_expect_bytes "$GAME/dat/my.dat" "$lv\\r\\n$score\\r\\n"
     rw_expect_summary "$lv" "$score"
-    left=$(find "$GAME" -name '*.tmp' -o -name '*.tmp-??????' | head -n 1)
+    left=$(find "$GAME" -name '*.tmp' -o -name '*.uchikomi-save-??????' | head -n 1)
     [ -z "$left" ] || rw_fail "round $round: a temporary file was left behind: $left"
 done
 rw_log "$PLAIN_ROUNDS rounds, then $SLOWED_ROUNDS with slowed saves: each time one whole file, the later close's"
