@@ -11,10 +11,10 @@ JOBS        := $(shell nproc)
 deps:
 	scripts/install-deps
 
-# What playing needs: the game, the word tool and their files.
+# What playing needs: the game, its word tool and uchikomi-progress, and their files.
 build: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
-	cmake --build $(BUILD) --target uchikomi uchikomi-words dist_assets -j $(JOBS)
+	cmake --build $(BUILD) --target uchikomi uchikomi-words uchikomi-progress dist_assets -j $(JOBS)
 
 run: build
 	cd $(BUILD)/dist && ./uchikomi
@@ -64,8 +64,9 @@ bench: deps
 # --- end benchmarks ---
 
 # --- fuzzing ---
-# The records and word-list readers and the picture loading under libFuzzer,
-# a fixed time each; fails on a crash, a leak, a hang or a broken rule.
+# The records, word-list and history readers, the picture loading and the
+# romaji converter under libFuzzer, a fixed time each; fails on a crash, a
+# leak, a hang or a broken rule.
 FUZZ_BUILD   := build-fuzz
 FUZZ_SECONDS := 60
 
@@ -103,10 +104,13 @@ deb: deps
 # --- end Debian package ---
 
 # --- screenshots ---
-# The README's pictures of the title screen and of play, taken under Xvfb.
+# The README's pictures of the title screen, of play and of uchikomi-progress,
+# taken under Xvfb.
 .PHONY: screenshots
 screenshots: build
 	tools/take_screenshots.sh $(BUILD)/dist docs/screenshots
+	cmake --build $(BUILD) --target test_typist -j $(JOBS)
+	tools/take_progress_screenshot.sh $(BUILD) docs/screenshots
 # --- end screenshots ---
 
 clean:

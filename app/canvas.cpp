@@ -150,6 +150,11 @@ int Canvas::textWidth(const std::string &cp932) const
     return cp932.empty() ? 0 : laidOut(cp932).width;
 }
 
+int Canvas::textHeight() const
+{
+    return QFontMetrics(font_).height();
+}
+
 void Canvas::copyRect(const Rect &dest, const QImage &picture, const Rect &src)
 {
     const int dw = dest.right - dest.left;

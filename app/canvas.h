@@ -69,6 +69,8 @@ public:
     // (x, y) is the top-left of the text's cell, which is filled with the brush.
     void textOut(int x, int y, const std::string &cp932);
     int textWidth(const std::string &cp932) const;
+    // The height of a text's cell in the current font.
+    int textHeight() const;
     // Source pixels replace the destination, each axis scaled by repeating pixels.
     void copyRect(const Rect &dest, const QImage &source, const Rect &src);
 

@@ -334,11 +334,23 @@ void Edit::setText(const std::string &cp932)
     const QString text = toUnicode(cp932);
     if (text != QLineEdit::text())
         QLineEdit::setText(text);
+    // Emptied by a banner, or set anew: the keys pending are gone.
+    if (converting_ && cp932 != converter_.text())
+        converter_.reset(cp932, converter_.target());
 }
 
 QVariant Edit::inputMethodQuery(Qt::InputMethodQuery query) const
 {
-    QVariant value = QLineEdit::inputMethodQuery(query);
+    return inputMethodQuery(query, QVariant());
+}
+
+QVariant Edit::inputMethodQuery(Qt::InputMethodQuery query, QVariant argument) const
+{
+    // What an input method asks before it takes the keys: a line edit says
+    // yes whatever its Qt::WA_InputMethodEnabled.
+    if (query == Qt::ImEnabled && converting_)
+        return false;
+    QVariant value = QLineEdit::inputMethodQuery(query, argument);
     if (query == Qt::ImCursorRectangle && candidatesBelow_ > y()) {
         QRect cursor = value.toRect();
         cursor.setBottom(std::max(cursor.bottom(), candidatesBelow_ - y() - 1));
@@ -363,6 +375,10 @@ void Edit::keyPressEvent(QKeyEvent *event)
     // unless Ctrl or Alt is held.
     const bool tab = (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab)
         && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+    if (!tab && converting_) {
+        typeKana(event);
+        return;
+    }
     if (!tab) {
         uint16_t key = virtualKeyOf(event);
         // A RETURN that confirms an input method's conversion is no answer.
@@ -379,6 +395,17 @@ void Edit::inputMethodEvent(QInputMethodEvent *event)
 {
     if (!takesKeys()) {
         event->ignore();
+        return;
+    }
+    // Nothing an input method sends reaches the box while it converts, such
+    // as a composition committed as the method is switched off.
+    if (converting_) {
+        if (composing_) {
+            QInputMethodEvent cleared;
+            QLineEdit::inputMethodEvent(&cleared);
+            composing_ = false;
+        }
+        event->accept();
         return;
     }
     // An empty event only tidies up after focus changes: no key behind it.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/canvas.h"
+#include "game/romaji.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -93,6 +94,8 @@ uint16_t virtualKeyOf(const QKeyEvent *event);
 
 // The edit box. Its key-down handler runs before the key changes the text.
 class Edit : public QLineEdit {
+    Q_OBJECT
+
 public:
     using KeyDown = std::function<void(uint16_t &key, Qt::KeyboardModifiers shift)>;
 
@@ -105,18 +108,46 @@ public:
     // of the parent, so that its candidate window opens below it.
     void setCandidatesBelow(int y) { candidatesBelow_ = y; }
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+    // What Qt's QInputMethod::queryFocusObject() calls.
+    Q_INVOKABLE QVariant inputMethodQuery(Qt::InputMethodQuery query, QVariant argument) const;
+
+    // app/kana_edit.cpp
+    // While a word in kana is on offer the box turns the keys typed into kana
+    // itself, and the system's input method, which would take the keys first,
+    // is off. The box is then typed at its end only, and paste, drops and the
+    // context menu add nothing. A target drops the keys pending; the text
+    // stays. An empty target ends it: the box is as it always was.
+    void setKanaTarget(const std::string &cp932);
+    bool converting() const { return converting_; }
+    const romaji::Converter &converter() const { return converter_; }
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void inputMethodEvent(QInputMethodEvent *event) override;
 
+    // app/kana_edit.cpp
+    bool event(QEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+
 private:
     bool takesKeys() const;
     void keyDown(uint16_t key, Qt::KeyboardModifiers shift);
 
+    // app/kana_edit.cpp
+    void typeKana(QKeyEvent *event);
+    void showConverted();
+
     KeyDown keyDown_;
     bool composing_ = false;
     int candidatesBelow_ = 0;
+    bool converting_ = false;
+    romaji::Converter converter_;
 };
 
 // A push button: a click, or Space or RETURN while it holds the focus. The

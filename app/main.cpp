@@ -1,10 +1,52 @@
 #include "app/error_report.h"
 #include "app/options.h"
 #include "app/unit1.h"
+#include "word_list_check.h"
 
 #include <QApplication>
 #include <QIcon>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// What Qt says while it starts is held back: when it cannot open the display
+// it says a great deal and then aborts, where one line will do. Any other
+// fatal start is told in Qt's words, and ends with status 1 all the same.
+QtMessageHandler qtHandler = nullptr;
+std::vector<std::pair<QtMsgType, QString>> startMessages;
+
+void holdBack(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    if (type != QtFatalMsg) {
+        startMessages.emplace_back(type, message);
+        return;
+    }
+    bool noDisplay = false;
+    for (const auto &held : startMessages)
+        noDisplay = noDisplay || held.second.contains(QLatin1String("could not connect to display"));
+    if (!noDisplay) {
+        // Another reason: Qt's own words say it.
+        for (const auto &held : startMessages)
+            std::fprintf(stderr, "%s\n", qUtf8Printable(held.second));
+        std::fprintf(stderr, "uchikomi: %s\n", qUtf8Printable(message));
+        std::fflush(stderr);
+        ::_exit(1);
+    }
+    const char *display = std::getenv("DISPLAY");
+    std::string line = display && *display
+        ? "uchikomi: cannot open the display '" + printableArgument(display) + "'\n"
+        : std::string("uchikomi: cannot open the display: DISPLAY is not set\n");
+    std::fputs(line.c_str(), stderr);
+    std::fflush(stderr);
+    ::_exit(1);
+}
+
+} // namespace
 
 // The icon of the installed icon theme; the copy built into the program when
 // the game runs from a folder of its own, with no theme that knows it.
@@ -25,17 +67,37 @@ int main(int argc, char *argv[])
     if (!commandLine.run)
         return commandLine.status;
 
+    // A chosen list is read and checked as uchikomi-words does, before Qt
+    // starts too: one the game cannot play stops it with no display needed.
+    Options options = commandLine.options;
+    if (!options.words.empty()) {
+        std::string messages;
+        const bool playable = readChosenWords(options.words, TForm1::places().assets, options.chosenWords, messages);
+        std::fputs(messages.c_str(), stderr);
+        if (!playable)
+            return 2;
+    }
+
     // Qt sees none of the command line.
     int qtArgc = argc > 0 ? 1 : 0;
     char *qtArgv[] = {argc > 0 ? argv[0] : nullptr, nullptr};
+    qtHandler = qInstallMessageHandler(holdBack);
     QApplication app(qtArgc, qtArgv);
+    qInstallMessageHandler(qtHandler);
+    for (const auto &[type, message] : startMessages) {
+        if (qtHandler)
+            qtHandler(type, QMessageLogContext(), message);
+        else
+            std::fprintf(stderr, "%s\n", qUtf8Printable(message));
+    }
+    startMessages.clear();
     // The class part of WM_CLASS, and the desktop entry's id: task bars group
     // the windows by these and take the entry's name and icon for them.
     QCoreApplication::setApplicationName(QStringLiteral("Uchikomi"));
     QGuiApplication::setDesktopFileName(QStringLiteral("io.github.uchikomi.Uchikomi"));
     QApplication::setWindowIcon(applicationIcon());
     ErrorReport::setApplicationTitle(QStringLiteral("打ち込み"));
-    TForm1 form(commandLine.options);
+    TForm1 form(options);
     form.show();
     return app.exec();
 }

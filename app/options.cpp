@@ -1,5 +1,6 @@
 #include "app/options.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -10,7 +11,7 @@ constexpr int framesOnOffer = 69;
 std::string usage()
 {
     std::string text =
-        "usage: uchikomi [--pace NAME] [--calm]\n"
+        "usage: uchikomi [--pace NAME] [--calm] [--words NAME|FILE]\n"
         "       uchikomi --help | --version\n"
         "\n"
         "A typing game: type the word on the picture and press RETURN before its\n"
@@ -29,10 +30,15 @@ std::string usage()
         "  --calm       no flashing field and no shaking: the picture stands still,\n"
         "               and the banners, the warning and the status texts keep\n"
         "               one size, place and colour\n"
+        "  --words NAME|FILE\n"
+        "               play a list of words: default or japanese, shipped with\n"
+        "               the game, or a word source as uchikomi-words reads it. The\n"
+        "               words of a Japanese list are typed in romaji, with a guide;\n"
+        "               no input method is needed\n"
         "  --help, -h   print this and exit\n"
         "  --version    print the version and exit\n"
         "\n"
-        "The records and the gallery are the same at every pace.\n";
+        "The records and the gallery are the same at every pace and with every list.\n";
     return text;
 }
 
@@ -46,6 +52,29 @@ CommandLine refused(const std::string &problem)
 }
 
 } // namespace
+
+std::string printableArgument(std::string_view arg)
+{
+    std::string shown;
+    for (size_t i = 0; i < arg.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(arg[i]);
+        // C1 controls reach the terminal as two bytes of UTF-8.
+        const bool c1 = byte == 0xC2 && i + 1 < arg.size()
+            && static_cast<unsigned char>(arg[i + 1]) >= 0x80 && static_cast<unsigned char>(arg[i + 1]) <= 0x9F;
+        if (byte >= 0x20 && byte != 0x7F && !c1) {
+            shown += arg[i];
+            continue;
+        }
+        const size_t length = c1 ? 2 : 1;
+        for (size_t k = 0; k < length; ++k) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02X", static_cast<unsigned char>(arg[i + k]));
+            shown += hex;
+        }
+        i += length - 1;
+    }
+    return shown;
+}
 
 const Pace *paceNamed(std::string_view name)
 {
@@ -76,6 +105,15 @@ CommandLine parseCommandLine(int argc, const char *const argv[])
             line.options.calm = true;
             continue;
         }
+        if (arg == "--words" || arg.substr(0, 8) == "--words=") {
+            std::string_view source = arg.substr(std::min<size_t>(arg.size(), 8));
+            if (arg == "--words")
+                source = i + 1 < argc ? argv[++i] : "";
+            if (source.empty())
+                return refused("--words needs a NAME or FILE: default, japanese or a word source");
+            line.options.words = std::string(source);
+            continue;
+        }
         std::string_view name;
         if (arg == "--pace") {
             if (i + 1 >= argc)
@@ -84,13 +122,13 @@ CommandLine parseCommandLine(int argc, const char *const argv[])
         } else if (arg.substr(0, 7) == "--pace=") {
             name = arg.substr(7);
         } else if (!arg.empty() && arg[0] == '-') {
-            return refused("unknown option '" + std::string(arg) + "'");
+            return refused("unknown option '" + printableArgument(arg) + "'");
         } else {
-            return refused("unexpected argument '" + std::string(arg) + "'");
+            return refused("unexpected argument '" + printableArgument(arg) + "'");
         }
         line.options.pace = paceNamed(name);
         if (!line.options.pace)
-            return refused("unknown pace '" + std::string(name) + "': choose easy, normal, hard or arcade");
+            return refused("unknown pace '" + printableArgument(name) + "': choose easy, normal, hard or arcade");
     }
     return line;
 }

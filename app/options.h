@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The command line. Read before Qt starts, so that --help and --version work
 // with no display; Qt sees none of it.
@@ -20,9 +21,21 @@ inline constexpr const Pace &defaultPace = paces[1];
 // The pace of that name, or none.
 const Pace *paceNamed(std::string_view name);
 
+// A word of a list chosen with --words, in code page 932: the text the player
+// types, and how the word is written where that differs (kanji with a reading).
+struct ListedWord {
+    std::string target;
+    std::string written;
+};
+
 struct Options {
     const Pace *pace = &defaultPace;
     bool calm = false;
+    // --words as given: a shipped list's name or a word source's path. The
+    // program reads it into chosenWords before the window opens; without it
+    // the game reads dat/name.dat.
+    std::string words;
+    std::vector<ListedWord> chosenWords;
 };
 
 // What the command line asks for: a game with these options, or an exit
@@ -36,3 +49,8 @@ struct CommandLine {
 };
 
 CommandLine parseCommandLine(int argc, const char *const argv[]);
+
+// An argument as it may be printed to a terminal: control characters (C0,
+// DEL and C1) written as \xNN, so that an argument cannot drive the
+// terminal it is echoed to.
+std::string printableArgument(std::string_view arg);

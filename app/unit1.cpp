@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <cstdlib>
 #include <optional>
@@ -30,7 +31,11 @@ Places TForm1::places()
 {
     if (placesOverride)
         return *placesOverride;
-    const QString folder = QCoreApplication::applicationDirPath();
+    // Before the application object exists (main reads a chosen word list
+    // first) Qt cannot say; the kernel's link to the program leads there too.
+    const QString folder = QCoreApplication::instance()
+        ? QCoreApplication::applicationDirPath()
+        : QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();
 #ifdef UCHIKOMI_SYSTEM_INSTALL
     const QString data = QDir::cleanPath(folder + QLatin1Char('/') + QLatin1String(installedDataFromExecutable));
     return systemInstall(QFile::encodeName(data).toStdString(), std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
@@ -70,6 +75,7 @@ static void setPaletteColour(QWidget *w, QPalette::ColorRole role, TColor c)
 TForm1::TForm1(const Options &options, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint
                           | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+    , options_(options)
     , look_(options.calm ? &calmLook : &gameLook)
 {
     Form1 = this;
@@ -190,7 +196,7 @@ TForm1::TForm1(const Options &options, QWidget *parent)
     next_b->setClickHandler([this] { next_bClick(next_b); });
     Button1->setClickHandler([this] { Button1Click(Button1); });
     Button2->setClickHandler([this] { Button2Click(Button2); });
-    Timer1->setHandler([this] { Timer1Timer(Timer1); });
+    Timer1->setHandler([this] { runFrame(); });
     Timer3->setHandler([this] { Timer3Timer(Timer3); });
     Timer4->setHandler([this] { Timer4Timer(Timer4); });
 

@@ -3,11 +3,15 @@
 #include "app/canvas.h"
 #include "app/controls.h"
 #include "app/options.h"
+#include "game/history.h"
 #include "game/places.h"
+#include "game/records.h"
 
 #include <QWidget>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 using TObject = QObject;
 using TShiftState = Qt::KeyboardModifiers;
@@ -72,6 +76,17 @@ public:
     // gallery/gallery.cpp
     void next_bClick(TObject *Sender);
 
+    // play/word_aids.cpp
+    // The word on offer as the player sees it: its written form where the
+    // list gives it a reading.
+    std::string shownWord() const;
+    // game/history_form.cpp
+    // Timer1's handler: the frame tick, then, outside it, what the frame
+    // began or ended, and the game's line in the history when it ended.
+    void runFrame();
+    // The word list the history names.
+    std::string wordListName() const;
+
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -83,8 +98,15 @@ private:
     static std::string picturePath(int32_t n);
 
     bool shownOnce_ = false;
+    // game/records_form.cpp: what the start found of the records file.
+    RecordsFile recordsFile_ = RecordsFile::absent;
+    // The pace, the look, and a list chosen on the command line, played in
+    // place of dat/name.dat.
+    const Options options_;
     // How the frames look: every drawing that a pick or a parity decides asks it.
     const Look *look_;
+    // The entry of words the word on offer came from; -1 for random letters.
+    int32_t offered_ = -1;
 
     // play/title_keys.cpp
     void startGame();
@@ -116,6 +138,31 @@ private:
     // gallery/gallery.cpp
     void openGallery();
     void showGalleryPicture(const std::string &path);
+
+    // play/word_aids.cpp
+    // The edit box converts romaji while a word in kana is on offer.
+    void offerForTyping();
+    // With the word: the reading over a word written in kanji, and the guide
+    // under a word typed in kana.
+    void drawReadingAndGuide();
+    // game/history_form.cpp
+    void afterFrame();
+    void noteRightAnswer();
+    // A game closed in play, after its records were saved.
+    void recordClosedGame();
+    // Appends the game's line; a failure throws its report.
+    void writeHistory(GameEnd outcome);
+
+    GameTally tally_;
+    // The right answer judged since the last frame, counted when its banner shows.
+    struct PendingRight {
+        int32_t letters;
+        int64_t frames;
+    };
+    std::optional<PendingRight> pendingRight_;
+    int64_t frames_ = 0;
+    int64_t wordFirstFrame_ = 0;
+    bool historyWritten_ = false;
 };
 
 extern TForm1 *Form1;

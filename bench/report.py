@@ -187,6 +187,27 @@ def main():
         out.append(f"| {lv} | {a[2]} | {float(a[3]):.3f} | {float(a[4]):.3f} | {float(b[3]):.3f} | {float(b[4]):.3f} |")
     out.append("")
 
+    # 7 comes after the paces; its figures are gathered here.
+    romaji = []
+    if "romaji_key" in f and "edit_copy" in f:
+        key, copy, guide = one("romaji_key"), one("edit_copy"), one("romaji_guide")
+        romaji.append("## 7. Romaji converter (offscreen)")
+        romaji.append("")
+        romaji.append("Each key of the shipped Japanese list's guide spellings, typed word after word into the "
+                      "converter, against one copy of the edit box's text into code page 932, which the game "
+                      "makes at every key and frame anyway; and the guide of a half-typed word, worked out at "
+                      "every frame a word in kana is on offer. Nanoseconds, median and 99th percentile of 300 "
+                      "batches.")
+        romaji.append("")
+        romaji.append("| Operation | median ns | p99 ns | ×copy (median) |")
+        romaji.append("|---|---:|---:|---:|")
+        romaji.append(f"| a key converted | {key[0]:.1f} | {key[1]:.1f} | {key[0] / copy[0]:.2f} |")
+        romaji.append(f"| the box's text copied | {copy[0]:.1f} | {copy[1]:.1f} | 1.00 |")
+        romaji.append(f"| a guide worked out | {guide[0]:.1f} | {guide[1]:.1f} | {guide[0] / copy[0]:.2f} |")
+        romaji.append("")
+        goal("a key converted against a copy of the box's text (medians)", key[0] / copy[0], 0.5,
+             f"{key[0] / copy[0]:.2f}")
+
     # 6. Paces
     out.append("## 6. Paces on screen (Xvfb)")
     out.append("")
@@ -203,6 +224,8 @@ def main():
         goal(f"word on offer at the {name} pace against its asked time", frame / asked[name], 1.05,
              f"{frame / asked[name]:.3f}")
     out.append("")
+
+    out.extend(romaji)
 
     out.append("## Goals")
     out.append("")

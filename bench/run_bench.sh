@@ -9,7 +9,7 @@ BUILD=$(cd "${1:?usage: $0 <build dir>}" && pwd)
 SRC=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 BIN=$BUILD/bench
 DIST=$BUILD/dist
-for program in bench_frame bench_screen bench_picker bare_window first_paint; do
+for program in bench_frame bench_screen bench_picker bench_romaji bare_window first_paint; do
     [ -x "$BIN/$program" ] || { echo "run_bench: $BIN/$program is missing; build the benchmarks target" >&2; exit 1; }
 done
 for tool in Xvfb xdotool python3; do
@@ -42,6 +42,8 @@ if [ "${BENCH_CALLGRIND:-0}" = 1 ]; then
 fi
 say "word picker"
 "$BIN/bench_picker" "$DIST/dat/name.dat" >>"$FIG"
+say "romaji converter"
+"$BIN/bench_romaji" "$DIST/words/japanese.txt" >>"$FIG" 2>"$WORK/romaji.log" || { cat "$WORK/romaji.log" >&2; exit 1; }
 
 # ---------------------------------------------------------------- Xvfb
 # -br: an unpainted window is plain black, which first_paint relies on.
@@ -174,3 +176,6 @@ for pace in easy normal hard arcade; do
 done
 
 python3 "$SRC/bench/report.py" "$FIG" "$SRC/bench/RESULTS.md"
+
+say "uchikomi-progress on long histories (about half a minute)"
+"$SRC/bench/progress_bench.sh" "$BUILD" | tee -a "$SRC/bench/RESULTS.md"

@@ -15,7 +15,7 @@ rm -rf "$out/seeds"
 cp "$here"/../assets/cg/*.bmp "$out/seeds/picture/"
 
 failed=0
-for target in records word_list picture; do
+for target in records word_list history picture romaji; do
     mkdir -p "$out/corpus/$target" "$out/findings/$target"
     log=$out/fuzz_$target.log
     "$out/fuzz_$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=512 \

@@ -1,5 +1,6 @@
-// Writes the fuzzers' first inputs: the inputs of the reading tables and
-// bitmaps of every depth and compression. Usage: fuzz_seeds <folder>
+// Writes the fuzzers' first inputs: the inputs of the reading tables,
+// bitmaps of every depth and compression, and romaji typed for words in kana.
+// Usage: fuzz_seeds <folder>
 
 #include "fuzz/bitmaps.h"
 
@@ -26,6 +27,28 @@ const QByteArray numbers[] = {
 const QByteArray wordLists[] = {
     "ab\r\ncd", "ab\rcd\r", "ab\ncd\n", "ab\r\n\ncd", "\r\n\r\rx", " a b \r\n\t", "ab\r\ncd\x1A" "ef\r\ngh",
     "\x1A" "ab\r\n", "", "\x82\xA0\x83\x5C\r\n", "word0\r\nword1\r\nword2\r\n",
+};
+
+// A word's length and its kana (indexes into the fuzzer's list: hiragana from
+// ぁ, then katakana from ァ), then keys: 8 is Backspace, 13 RETURN.
+const QByteArray typing[] = {
+    QByteArray("\x02\x2c\x0e") + "neko\r", QByteArray("\x03\x14\x0e\x48") + "SAKURA\r",
+    QByteArray("\x03\x0a\x22\x0f") + "gakkou\r", QByteArray("\x04\x09\x52\x07\x52") + "kinen\b\b\bnnen\r",
+    QByteArray("\x03\x2e\x52\x48") + "honya\bnnya", QByteArray("\x03\x5d\x52\x64") + "ka-mera\r",
+    "\x02\x01\x01" "tchi xtu ltsu n' xn t'i d'yu vu qwa", "\x01\x01" "kk\b\bq1@ \x01\x33",
+};
+
+// From the history's tables: lines taken and refused, whole files.
+const QByteArray histories[] = {
+    "ended,pace,calm,words,outcome,level,score,right,missed,letters,answer_ms\n"
+    "2026-12-16T12:34:56+09:00,normal,0,name.dat,gameover,3,4120,31,7,142,1183\n",
+    "2026-12-16T03:34:56Z,easy,1,\"my, \"\"own\"\" list.dat\",clear,10,99999,300,2,1500,802\n",
+    "2028-02-29T23:59:59-03:30,arcade,0,\xE6\x97\xA5\xE6\x9C\xAC.txt,closed,1,0,0,0,0,\n",
+    "\xEF\xBB\xBF" "ended,pace,calm,words,outcome,level,score,right,missed,letters,answer_ms\r\n"
+    "\"2026-12-16T12:34:56+09:00\",\"hard\",\"0\",\"name.dat\",\"gameover\",\"3\",\"1\",\"1\",\"0\",\"3\",\"0\"\r\n",
+    "2026-12-16T12:34:56+09:00,normal,0,name.dat,gameover,3,4120,31,7,142,1183\n2026-12-16T12:3",
+    "2026-02-29T12:34:56+09:00,normal,0,name.dat,gameover,3,4120,31,7,142,1183\n\n\n",
+    "2026-12-16T12:34:56+09:00,normal,2,name.dat,gameover,11,-5,0,7,142,1183\n",
 };
 
 bool write(const QString &path, const QByteArray &bytes)
@@ -96,7 +119,9 @@ int main(int argc, char **argv)
         longList += QByteArray::number(i) + "\r\n";
     lists << longList;
     writeAll(QStringLiteral("word_list"), lists);
+    writeAll(QStringLiteral("history"), QList<QByteArray>(std::begin(histories), std::end(histories)));
     writeAll(QStringLiteral("picture"), pictures());
+    writeAll(QStringLiteral("romaji"), QList<QByteArray>(std::begin(typing), std::end(typing)));
     if (!ok)
         std::fprintf(stderr, "fuzz_seeds: cannot write to %s\n", argv[1]);
     return ok ? 0 : 1;

@@ -2,6 +2,7 @@
 
 tmy my;
 std::string words[wordCount];
+std::string writtenForms[wordCount];
 int32_t phase;
 int32_t warn_t;
 int32_t point;
@@ -15,6 +16,8 @@ void resetGameState()
 {
     my = tmy{};
     for (std::string &w : words)
+        w.clear();
+    for (std::string &w : writtenForms)
         w.clear();
     phase = 0;
     warn_t = 0;

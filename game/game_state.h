@@ -21,6 +21,9 @@ constexpr int wordCount = 301;
 
 extern tmy my;
 extern std::string words[wordCount];
+// How a word is written where the list gives it a reading in kana, which is
+// then its entry in words, the text typed and measured; empty otherwise.
+extern std::string writtenForms[wordCount];
 extern int32_t phase;
 extern int32_t warn_t;
 extern int32_t point;

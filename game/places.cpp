@@ -25,6 +25,15 @@ bool isAbsolute(const char *path)
     return path && path[0] == '/';
 }
 
+// A home counts only as an absolute path to a folder that is there: a
+// missing one would be made, and a relative one would follow the folder the
+// game happens to be started from.
+bool isHome(const char *home)
+{
+    struct stat st;
+    return isAbsolute(home) && ::stat(home, &st) == 0 && S_ISDIR(st.st_mode);
+}
+
 // Each missing folder on the way is made for the player alone, as the
 // desktop's rules for data folders ask.
 void makeFolders(const std::string &path)
@@ -53,7 +62,7 @@ Places systemInstall(const std::string &dataFolder, const char *xdgDataHome, con
     std::string player;
     if (isAbsolute(xdgDataHome))
         player = joinPath(xdgDataHome, "uchikomi");
-    else if (home && *home)
+    else if (isHome(home))
         player = joinPath(home, "\\.local\\share\\uchikomi");
     return {asFolder(dataFolder), asFolder(player), true};
 }

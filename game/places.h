@@ -20,7 +20,8 @@ struct Places {
 Places besideExecutable(const std::string &exeFolder);
 
 // The player's folder is XDG_DATA_HOME/uchikomi, or ~/.local/share/uchikomi
-// when that is unset or not an absolute path; empty when there is no home.
+// when that is unset or not an absolute path; empty when there is no home, or
+// none that is an absolute path to a folder that exists.
 Places systemInstall(const std::string &dataFolder, const char *xdgDataHome, const char *home);
 
 // Makes the player's folder and dat/ in it, and an empty dat/my.dat, where

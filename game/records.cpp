@@ -7,8 +7,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -90,41 +93,120 @@ void closeAndTest(int fd, int result)
         throw IoError(result);
 }
 
-// Writes the bytes to a temporary file beside target and renames it over
-// target, so a failure on the way leaves the old file whole. Returns 0, an
-// errno, or noTemporary when no temporary file can be made beside it.
+// A save's temporary file: its target's name, this and six random
+// characters, made with O_EXCL, so that two games saving at once never share
+// one. Earlier versions used the fixed name target + ".tmp".
+constexpr char temporaryInfix[] = ".uchikomi-save-";
+constexpr size_t temporaryRandom = 6;
+
+// A temporary file is a leftover only when no save holds its lock and it is
+// older than any save takes: a save locks its file just after making it, and
+// earlier versions took no lock at all.
+constexpr time_t temporaryStale = 60;
+
+// A save waits this long at most for another game's save of the same file.
+constexpr int lockWaitMs = 5000;
+
+// Writes the bytes to a temporary file of its own beside target and renames
+// it over target, so a failure on the way leaves the old file whole. The
+// temporary file is locked from its making until it is gone, which tells a
+// live save from a leftover. Returns 0, an errno, or noTemporary when no
+// temporary file can be made beside it.
 int replaceWhole(const std::string &target, mode_t mode, const std::string &bytes)
 {
-    const std::string temporary = target + ".tmp";
-    // A plain file of that name was left by a save that was cut short. Any
-    // other kind belongs to someone else: it stays, and the save goes in place.
-    struct stat st;
-    if (::lstat(temporary.c_str(), &st) == 0) {
-        if (!S_ISREG(st.st_mode))
-            return noTemporary;
-        ::unlink(temporary.c_str());
-    }
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    std::string temporary = target + temporaryInfix + std::string(temporaryRandom, 'X');
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0) {
         const int err = errno;
-        // A folder that takes no new file, or a name still taken. A full disk
-        // is no such case: writing in place then would tear the records.
+        // A folder that takes no new file. A full disk is no such case:
+        // writing in place then would tear the records.
         if (err == EACCES || err == EPERM || err == EROFS || err == ENAMETOOLONG || err == EEXIST)
             return noTemporary;
         return err;
     }
+    ::flock(fd, LOCK_EX);
     int err = writeAll(fd, bytes);
     if (err == 0 && ::fsync(fd) != 0)
         err = errno;
     if (err == 0 && ::fchmod(fd, mode & 07777) != 0)
         err = errno;
-    if (::close(fd) != 0 && err == 0)
-        err = errno;
     if (err == 0 && ::rename(temporary.c_str(), target.c_str()) != 0)
         err = errno;
     if (err != 0)
         ::unlink(temporary.c_str());
+    // Closed last: its lock stays until the name is gone.
+    if (::close(fd) != 0 && err == 0)
+        err = errno;
     return err;
+}
+
+std::string folderOf(const std::string &path)
+{
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string nameOf(const std::string &path)
+{
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool isLeftoverName(const std::string &name, const std::string &base)
+{
+    const std::string prefix = base + temporaryInfix;
+    return name.size() == prefix.size() + temporaryRandom && name.compare(0, prefix.size(), prefix) == 0;
+}
+
+// Removes the temporary files of saves of target that were cut short (the
+// game killed, the machine stopped). Called while this save holds target's
+// lock, so no other save of target by this version runs but one that waited
+// for it in vain; a temporary file is a leftover only when its own lock is
+// free as well and it is old. Nothing else is touched.
+void removeLeftovers(const std::string &target)
+{
+    const std::string folder = folderOf(target);
+    const std::string base = nameOf(target);
+    DIR *dir = ::opendir(folder.c_str());
+    if (!dir)
+        return;
+    const time_t now = ::time(nullptr);
+    while (const dirent *entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        const bool current = isLeftoverName(name, base);
+        if (!current && name != base + ".tmp")
+            continue;
+        const std::string path = folder + '/' + name;
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+        if (fd < 0)
+            continue;
+        struct stat held;
+        struct stat named;
+        const bool stale = ::fstat(fd, &held) == 0 && S_ISREG(held.st_mode)
+            && held.st_mtime < now - temporaryStale && ::flock(fd, LOCK_EX | LOCK_NB) == 0
+            && ::lstat(path.c_str(), &named) == 0 && named.st_ino == held.st_ino && named.st_dev == held.st_dev;
+        if (stale)
+            ::unlink(path.c_str());
+        ::close(fd);
+    }
+    ::closedir(dir);
+}
+
+// Waits for another game's save of the same file to end. False when the lock
+// is not given up in time: the save then goes ahead without it, as its
+// temporary file is its own all the same.
+bool lockTarget(int fd)
+{
+    for (int waited = 0; waited <= lockWaitMs; waited += 10) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            return true;
+        if (errno != EWOULDBLOCK && errno != EINTR)
+            return false;
+        ::usleep(10000);
+    }
+    return false;
 }
 
 // Past the file-size limit a write raises SIGXFSZ, which would end the game
@@ -147,39 +229,158 @@ private:
     struct sigaction previous_ = {};
 };
 
-void writeFile(const std::string &path, const std::string &bytes)
+// Opens the file to save without emptying it: this fails where the game's
+// emptying open fails (no access, a folder of that name, no such folder) and
+// keeps the old bytes until the new ones are safely on disk. O_NONBLOCK keeps
+// the open from waiting for a reader of a pipe; a plain file ignores it.
+// Returns -1 with errno set when it cannot be opened.
+int openTarget(const std::string &path)
 {
-    // Opened without emptying it: this fails where the game's emptying open
-    // fails (no access, a folder of that name, no such folder) and keeps the
-    // old bytes until the new ones are safely on disk. O_NONBLOCK keeps the
-    // open from waiting for a reader of a pipe; a plain file ignores it.
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666);
-    if (fd < 0)
-        throw IoError(fileNotOpen);
+    return ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666);
+}
+
+// A link that leads nowhere a file can be made (its folder is missing, or a
+// loop): the records take its place as a plain file instead.
+bool isUnfollowableLink(const std::string &path, int openErrno)
+{
+    struct stat st;
+    return (openErrno == ENOENT || openErrno == ELOOP || openErrno == ENOTDIR)
+        && ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+mode_t newFileMode()
+{
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+// A file opened for its save. fd is -1 for a link that cannot be followed,
+// whose place a plain file takes; locked when this save has its turn.
+struct SaveTarget {
+    int fd = -1;
+    bool locked = false;
+};
+
+// Opens the file to save and waits for its turn. Throws when it cannot be
+// opened, or is no plain file.
+SaveTarget openForSave(const std::string &path)
+{
+    SaveTarget target;
+    target.fd = openTarget(path);
+    if (target.fd < 0) {
+        if (!isUnfollowableLink(path, errno))
+            throw IoError(fileNotOpen);
+        return target;
+    }
+    // Another game's save may rename a new file into place while this one
+    // waits for its lock: then that file is the one to lock.
+    for (int attempt = 0;; ++attempt) {
+        target.locked = lockTarget(target.fd);
+        struct stat held;
+        struct stat named;
+        const bool same = ::fstat(target.fd, &held) == 0 && ::stat(path.c_str(), &named) == 0
+            && held.st_ino == named.st_ino && held.st_dev == named.st_dev;
+        if (!target.locked || same)
+            break;
+        ::close(target.fd);
+        target.locked = false;
+        target.fd = attempt < 8 ? openTarget(path) : -1;
+        if (target.fd < 0)
+            throw IoError(fileNotOpen);
+    }
     // Only a plain file holds records: a pipe or a device fails as the open would.
     struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
+    if (::fstat(target.fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(target.fd);
         throw IoError(fileNotOpen);
     }
+    return target;
+}
 
+// Writes the bytes in place of the file path names, which target has open.
+// Returns 0 or an errno; target stays open.
+int replaceFile(const std::string &path, const SaveTarget &target, const std::string &bytes)
+{
+    if (target.fd < 0) {
+        const int err = replaceWhole(path, newFileMode(), bytes);
+        return err == noTemporary ? -fileNotOpen : err;
+    }
+    struct stat st;
+    if (::fstat(target.fd, &st) != 0)
+        return errno;
     // Replace the file a link points to, so that the link stays.
     char *real = ::realpath(path.c_str(), nullptr);
-    const std::string target = real ? real : path;
+    const std::string file = real ? real : path;
     std::free(real);
-    int err = replaceWhole(target, st.st_mode, bytes);
+    if (target.locked)
+        removeLeftovers(file);
+    int err = replaceWhole(file, st.st_mode, bytes);
     if (err == noTemporary) {
         // Nowhere to put a temporary file: write in place, as the file
         // itself is writable.
-        if (::ftruncate(fd, 0) != 0)
+        if (::ftruncate(target.fd, 0) != 0)
             err = errno;
         else
-            err = writeAll(fd, bytes);
+            err = writeAll(target.fd, bytes);
     }
-    if (::close(fd) != 0 && err == 0)
-        err = errno;
+    return err;
+}
+
+// Closes what openForSave opened; a failed close after a write in place is
+// that write's failure.
+int closeSaved(const SaveTarget &target, int err)
+{
+    if (target.fd >= 0 && ::close(target.fd) != 0 && err == 0)
+        return errno;
+    return err;
+}
+
+void throwSaveError(int err)
+{
+    if (err == -fileNotOpen)
+        throw IoError(fileNotOpen);
     if (err != 0)
         fail(err);
+}
+
+void writeFile(const std::string &path, const std::string &bytes)
+{
+    const SaveTarget target = openForSave(path);
+    throwSaveError(closeSaved(target, replaceFile(path, target, bytes)));
+}
+
+// Moves an unread records file aside under a name no file has yet. Returns
+// that name, or an empty text when the file is gone already.
+std::string moveAside(const std::string &path)
+{
+    const std::string folder = folderOf(path);
+    const std::string first = unreadRecordsName(::time(nullptr));
+    for (int n = 1; n < 100; ++n) {
+        const std::string name = n == 1 ? first : first + '-' + std::to_string(n);
+        const std::string aside = folder + '/' + name;
+        if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0)
+            return name;
+        int err = errno;
+        if (err == EINVAL || err == ENOSYS) {
+            // A file system that cannot refuse to replace: look first.
+            struct stat st;
+            if (::lstat(aside.c_str(), &st) == 0)
+                continue;
+            if (::rename(path.c_str(), aside.c_str()) == 0)
+                return name;
+            err = errno;
+        }
+        if (err == ENOENT)
+            return {};
+        // A folder that takes no change: the file stays as it is, and the
+        // save fails as one that cannot open its file does.
+        if (err == EACCES || err == EPERM || err == EROFS)
+            throw IoError(fileNotOpen);
+        if (err != EEXIST)
+            fail(err);
+    }
+    fail(EEXIST);
 }
 
 } // namespace
@@ -197,13 +398,27 @@ std::string joinPath(const std::string &folder, const std::string &piece)
     return head + '/' + tail;
 }
 
-void loadRecordsAndWords(const std::string &folder, const std::string &wordsFolder, int32_t &clear_lv,
-                         int32_t &hi_score, std::string (&list)[wordCount])
+void loadRecords(const std::string &folder, int32_t &clear_lv, int32_t &hi_score, RecordsFile *found)
 {
-    {
-        const int fd = openForReading(joinPath(folder, "\\dat\\my.dat"));
-        closeAndTest(fd, readRecords(readAll(fd), clear_lv, hi_score));
-    }
+    const std::string path = joinPath(folder, "\\dat\\my.dat");
+    // A plain file (or a link to one) that fails to open or read holds
+    // records nobody has seen; anything else holds none.
+    struct stat st;
+    const RecordsFile seen = ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) ? RecordsFile::unread
+                                                                                  : RecordsFile::absent;
+    if (found)
+        *found = seen;
+    const int fd = openForReading(path);
+    const std::string bytes = readAll(fd);
+    if (found)
+        *found = RecordsFile::read;
+    closeAndTest(fd, readRecords(bytes, clear_lv, hi_score));
+}
+
+void loadRecordsAndWords(const std::string &folder, const std::string &wordsFolder, int32_t &clear_lv,
+                         int32_t &hi_score, std::string (&list)[wordCount], RecordsFile *found)
+{
+    loadRecords(folder, clear_lv, hi_score, found);
 
     const int fd = openForReading(joinPath(wordsFolder, std::string("\\dat\\") + "name.dat"));
     readWordList(readAll(fd), list);
@@ -232,11 +447,46 @@ void readWordList(const std::string &bytes, std::string (&list)[wordCount])
     }
 }
 
-void saveRecords(const std::string &folder, int32_t clear_lv, int32_t hi_score)
+std::string saveRecords(const std::string &folder, int32_t clear_lv, int32_t hi_score, RecordsFile *found)
 {
+    // No folder, no records: a relative path would land wherever the game
+    // was started from.
+    if (folder.empty())
+        throw IoError(fileNotOpen);
     const FileSizeSignalIgnored noSignal;
-    writeFile(joinPath(folder, "\\dat\\my.dat"), recordsFileBytes(clear_lv, hi_score));
-    writeFile(joinPath(folder, summaryFileName), summaryFileBytes(clear_lv, hi_score));
+    const std::string records = joinPath(folder, "\\dat\\my.dat");
+    std::string movedTo;
+    if (found && *found != RecordsFile::read) {
+        // The start read no records here: what is there now (a file it could
+        // not read, or one made or linked to since) was never read either.
+        struct stat st;
+        if (::stat(records.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+            movedTo = moveAside(records);
+        *found = RecordsFile::read;
+    }
+    // The summary is written in the records file's turn, so that after two
+    // saves at once both files come from the same one.
+    const SaveTarget target = openForSave(records);
+    const int err = replaceFile(records, target, recordsFileBytes(clear_lv, hi_score));
+    if (err != 0)
+        throwSaveError(closeSaved(target, err));
+    try {
+        writeFile(joinPath(folder, summaryFileName), summaryFileBytes(clear_lv, hi_score));
+    } catch (...) {
+        closeSaved(target, 0);
+        throw;
+    }
+    throwSaveError(closeSaved(target, 0));
+    return movedTo;
+}
+
+std::string unreadRecordsName(time_t when)
+{
+    struct tm local = {};
+    ::localtime_r(&when, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    return std::string("my.dat.unread-") + stamp;
 }
 
 std::string recordsFileBytes(int32_t clear_lv, int32_t hi_score)

@@ -2,18 +2,45 @@
 #include "game/game_state.h"
 #include "game/places.h"
 #include "game/records.h"
+#include "game/game_error.h"
+#include "game/texts.h"
+
+#include <cstdio>
 
 void TForm1::load_data()
 {
     const Places where = places();
     if (where.playersOwn)
         preparePlayerFolder(where);
-    loadRecordsAndWords(where.player, wordListFolder(where), my.clear_lv, my.hi_score, words);
+    try {
+        if (options_.words.empty()) {
+            loadRecordsAndWords(where.player, wordListFolder(where), my.clear_lv, my.hi_score, words,
+                                &recordsFile_);
+            return;
+        }
+        // The chosen list was read and checked before the window opened; it
+        // takes the word list's place after the records, as that would.
+        loadRecords(where.player, my.clear_lv, my.hi_score, &recordsFile_);
+    } catch (const IoError &error) {
+        // The records start at 0 all the same; the player learns that the
+        // file is kept, not written over.
+        if (recordsFile_ == RecordsFile::unread)
+            throw GameError(std::string(error.what()) + "\n" + texts::unreadRecordsKept);
+        throw;
+    }
+    for (size_t i = 0; i < static_cast<size_t>(wordCount); ++i) {
+        const bool listed = i < options_.chosenWords.size();
+        words[i] = listed ? options_.chosenWords[i].target : std::string();
+        writtenForms[i] = listed ? options_.chosenWords[i].written : std::string();
+    }
 }
 
 void TForm1::save_data()
 {
-    saveRecords(places().player, my.clear_lv, my.hi_score);
+    const std::string movedTo = saveRecords(places().player, my.clear_lv, my.hi_score, &recordsFile_);
+    if (!movedTo.empty())
+        std::fprintf(stderr, "uchikomi: dat/my.dat could not be read at start; it is kept as dat/%s\n",
+                     movedTo.c_str());
 }
 
 void TForm1::FormClose(TObject *, TCloseAction &)
@@ -23,6 +50,7 @@ void TForm1::FormClose(TObject *, TCloseAction &)
     if (completed > my.clear_lv)
         my.clear_lv = completed;
     save_data();
+    recordClosedGame();
 }
 
 void TForm1::Button1Click(TObject *)

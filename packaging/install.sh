@@ -7,8 +7,8 @@
 # and PREFIX/bin holds launchers that link to it. The desktop entry, the
 # AppStream metainfo and the icons go where desktops look for them.
 #
-# An existing dat/my.dat is kept, and so is a word list dat/name.dat that the
-# player made. Every file and folder the install adds is listed in
+# An existing dat/my.dat is kept, and so are the history dat/history.csv and
+# a word list dat/name.dat that the player made. Every file and folder the install adds is listed in
 # PREFIX/share/uchikomi/.install-manifest for uninstall.sh.
 set -euo pipefail
 
@@ -25,6 +25,7 @@ if [ -z "$prefix" ]; then
     prefix="$HOME/.local"
 fi
 [ -x "$dist/uchikomi" ] || fail "no game in $dist; build it first (make build)"
+[ -x "$dist/uchikomi-progress" ] || fail "no uchikomi-progress in $dist; build it first (make build)"
 
 case "$prefix" in *$'\n'*) fail "PREFIX holds a line break" ;; esac
 mkdir -p -- "$prefix"
@@ -96,8 +97,9 @@ exec_value() {
     printf '"%s"' "$path"
 }
 
-# The game and its tool, its pictures and word list.
+# The game and its tools, its pictures and word list.
 put_file "$dist/uchikomi" share/uchikomi/uchikomi 755
+put_file "$dist/uchikomi-progress" share/uchikomi/uchikomi-progress 755
 if [ -x "$dist/uchikomi-words" ]; then
     put_file "$dist/uchikomi-words" share/uchikomi/uchikomi-words 755
 fi
@@ -120,27 +122,37 @@ else
     entries+=("c $(sum_of "$words") $words_rel")
 fi
 # The player's records: never overwritten, and never listed, so that
-# uninstalling keeps them.
+# uninstalling keeps them. The history of the games is the game's to make.
 make_dir share/uchikomi/dat
 if [ ! -e "$game/dat/my.dat" ]; then
     install -m 644 -- "$assets/dat/my.dat" "$game/dat/my.dat"
 fi
 
+# The manual pages, where man looks for the programs of PREFIX/bin.
+for page in "$dist"/man/*.6; do
+    [ -e "$page" ] || continue
+    put_file "$page" "share/man/man6/$(basename -- "$page")" 644
+done
+
 # Launchers link to the folder, where the game finds dat/ and cg/ by its
 # executable's real path.
 put_link "$game/uchikomi" bin/uchikomi
+put_link "$game/uchikomi-progress" bin/uchikomi-progress
 if [ -e "$game/uchikomi-words" ]; then
     put_link "$game/uchikomi-words" bin/uchikomi-words
 fi
 
 # The desktop entry runs the launcher by its full path: PREFIX/bin need not be
 # on the desktop session's PATH. Each command keeps its own options: the
-# actions start the other paces and the calm screen.
+# actions start the other paces, the calm screen and uchikomi-progress.
 launcher="$prefix/bin/uchikomi"
 entry=$(mktemp)
 exec_line=$(exec_value "$launcher")
+progress_line=$(exec_value "$prefix/bin/uchikomi-progress")
 while IFS= read -r line; do
     case "$line" in
+        Exec=uchikomi-progress | "Exec=uchikomi-progress "*)
+            printf 'Exec=%s%s\n' "$progress_line" "${line#Exec=uchikomi-progress}" ;;
         Exec=uchikomi | "Exec=uchikomi "*) printf 'Exec=%s%s\n' "$exec_line" "${line#Exec=uchikomi}" ;;
         Exec=*) fail "the desktop entry runs something else than the game: $line" ;;
         TryExec=*) printf 'TryExec=%s\n' "${launcher//\\/\\\\}" ;;
@@ -166,6 +178,7 @@ fi
 
 echo "Installed in $game"
 echo "Start it from the desktop's menu, or with $launcher"
+echo "How your games went: $prefix/bin/uchikomi-progress (or the menu entry's action)"
 if [ -e "$prefix/bin/uchikomi-words" ]; then
     echo "Your own word list: $prefix/bin/uchikomi-words WORDS.txt '$words'"
 fi

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Removes what install.sh added under PREFIX (default $HOME/.local):
 #   packaging/uninstall.sh [PREFIX]
-# The records dat/my.dat, the summary file and a word list the player wrote
-# stay, and with them the game's folder.
+# The records dat/my.dat, the summary file, the history dat/history.csv and
+# a word list the player wrote stay, and with them the game's folder.
 set -euo pipefail
 
 fail() { echo "uninstall.sh: $*" >&2; exit 1; }

@@ -103,19 +103,21 @@ void TForm1::drawBanner(const std::string &text, int dx, int dy)
 
 std::string TForm1::pick_word()
 {
-    return pickWord(randomGen, words, my.lv, my.cool);
+    return pickWord(randomGen, words, my.lv, my.cool, &offered_);
 }
 
 void TForm1::newWordCase()
 {
     word = pick_word();
     input_on = true;
+    offerForTyping();
     shakeCopy();
     Canvas &canvas = cg->canvas();
     canvas.setFontSize(20);
     canvas.setFontColor(clAqua);
     canvas.setBrushColor(clBlue);
-    drawCentred(word, 0, 230);
+    drawCentred(shownWord(), 0, 230);
+    drawReadingAndGuide();
 }
 
 void TForm1::missCase(int dx, int dy)
@@ -126,6 +128,7 @@ void TForm1::missCase(int dx, int dy)
     Canvas &canvas = cg->canvas();
     canvas.setFontSize(20);
     input_on = false;
+    inkey_l->setKanaTarget({});
     canvas.setBrushColor(clRed);
     canvas.setFontColor(look_->missText[randomGen.random(2) != 0]);
     drawBanner("MISS", dx, dy);
@@ -139,6 +142,7 @@ void TForm1::coolCase(int dx, int dy)
     Canvas &canvas = cg->canvas();
     canvas.setFontSize(20);
     input_on = false;
+    inkey_l->setKanaTarget({});
     canvas.setBrushColor(rgb(255, 128, 255));
     canvas.setFontColor(look_->coolText[randomGen.random(3)]);
     drawBanner("COOL!!", dx, dy);
@@ -171,6 +175,7 @@ void TForm1::levelBanner(const std::string &text, int dx, int dy)
     Canvas &canvas = cg->canvas();
     canvas.setFontSize(look_->levelSize.of(randomGen.random(10)));
     input_on = false;
+    inkey_l->setKanaTarget({});
     canvas.setBrushColor(rgb(128, 255, 255));
     canvas.setFontColor(look_->levelText[randomGen.random(3)]);
     drawBanner(text, dx, dy);
@@ -187,6 +192,7 @@ void TForm1::gameOverCase()
     canvas.setBrushColor(rgb(64, 0, 0));
     canvas.setFontSize(look_->gameOverSize.of(randomGen.random(20)));
     input_on = false;
+    inkey_l->setKanaTarget({});
     canvas.setFontColor(look_->gameOverText[randomGen.random(3)]);
     drawCentred("GAMEOVER!!", 0, 150);
     Update();

@@ -5,8 +5,10 @@
 
 void TForm1::drawCurrentWord()
 {
-    if (phase < 300)
-        drawCentred(word, 0, 230);
+    if (phase < 300) {
+        drawCentred(shownWord(), 0, 230);
+        drawReadingAndGuide();
+    }
 }
 
 // One box per code-page-932 byte typed: a double-byte character counts two.

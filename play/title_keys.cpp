@@ -42,8 +42,9 @@ void TForm1::redrawWord()
     Canvas &canvas = cg->canvas();
     canvas.setFontColor(clWhite);
     canvas.setBrushColor(clAqua);
-    const int w = canvas.textWidth(word);
-    canvas.textOut((500 - w) / 2, 230, word);
+    const std::string shown = shownWord();
+    const int w = canvas.textWidth(shown);
+    canvas.textOut((500 - w) / 2, 230, shown);
     Update();
 }
 
@@ -58,6 +59,7 @@ void TForm1::judgeAnswer()
         phase = 100;
         my.cool = add32(my.cool, 1);
         point = add32(mul32(sub32(41, my.time), static_cast<int32_t>(word.size())), bonus);
+        noteRightAnswer();
     }
     word.clear();
 }

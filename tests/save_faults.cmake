@@ -6,19 +6,30 @@ target_link_libraries(test_save_limits PRIVATE uchikomi_core Qt6::Test)
 add_test(NAME test_save_limits COMMAND test_save_limits)
 set_tests_properties(test_save_limits PROPERTIES LABELS savefaults TIMEOUT 300)
 
+# The history's append under the same faults, and killed while it appends.
+add_executable(test_history_append save_faults/test_history_append.cpp)
+target_link_libraries(test_history_append PRIVATE uchikomi_core Qt6::Test)
+add_test(NAME test_history_append COMMAND test_history_append)
+set_tests_properties(test_history_append PROPERTIES LABELS savefaults TIMEOUT 300)
+
 if(UCHIKOMI_REAL_WINDOW_TESTS)
     # Draws the box the game should show, for comparison on the same display.
     add_executable(reference_box save_faults/reference_box.cpp)
     target_link_libraries(reference_box PRIVATE Qt6::Widgets)
 
     foreach(fault disk-full file-size file-size-summary read-only-file file-is-folder
-                  read-only-folder no-dat-folder)
+                  read-only-folder no-dat-folder unreadable-records)
         add_test(NAME save_fault_${fault}
                  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/save_faults/save_fault.sh
                          ${fault} ${UCHIKOMI_DIST} $<TARGET_FILE:reference_box>)
         set_tests_properties(save_fault_${fault} PROPERTIES
             LABELS "realwindow;savefaults" TIMEOUT 300 SKIP_RETURN_CODE 77)
     endforeach()
+
+    add_test(NAME save_fault_two_games_closing
+             COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/save_faults/two_games_closing.sh ${UCHIKOMI_DIST})
+    set_tests_properties(save_fault_two_games_closing PROPERTIES
+        LABELS "realwindow;savefaults" TIMEOUT 600)
 
     add_test(NAME save_fault_killed_while_saving
              COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/save_faults/killed_while_saving.sh ${UCHIKOMI_DIST})

@@ -174,6 +174,14 @@ void BadPicturesTest::eachPictureIsShownOrReportedClearly_data()
     QTest::newRow("RLE4 with an early end")
         << "file" << file(rle, palette(blueFirst), QByteArray::fromHex("0512" "0000" "0001")) << QString()
         << drawn(blueFirst, {{0, 0, 0, 0, 0, 0}, {1, 2, 1, 2, 1, 0}}).image();
+    // Five pixels as they stand take three bytes and one more to an even
+    // count; any other count reads the bytes after them as runs.
+    QTest::newRow("RLE4, an odd literal run then rows")
+        << "file" << file(rle, palette(blueFirst), QByteArray::fromHex("0005" "121210" "FF" "0120" "0000" "0602"))
+        << QString() << drawn(blueFirst, {{0, 2, 0, 2, 0, 2}, {1, 2, 1, 2, 1, 2}}).image();
+    QTest::newRow("RLE4, an odd literal run and a last row never reached")
+        << "file" << file(rle, palette(blueFirst), QByteArray::fromHex("0005" "121200" "00" "0602")) << unreadable
+        << QImage();
 
     // Pixel data cut short, by whole rows or by a byte, is a damaged file.
     const QByteArray whole24 = file(art, 24);
@@ -204,6 +212,26 @@ void BadPicturesTest::eachPictureIsShownOrReportedClearly_data()
     const QByteArray wholeMasked = file(masked, masks, rows(art, 32));
     QTest::newRow("bit fields") << "file" << wholeMasked << QString() << picture;
     QTest::newRow("bit fields, cut short") << "file" << wholeMasked.chopped(4) << unreadable << QImage();
+    // From the end of the header the pixels start past the three masks.
+    QTest::newRow("bit fields said to start at 0") << "file" << withDataOffset(wholeMasked, 0) << QString()
+                                                   << picture;
+    QTest::newRow("bit fields said to start at 0, cut short")
+        << "file" << withDataOffset(wholeMasked, 0).chopped(4) << unreadable << QImage();
+    // The old header's palette has three bytes a colour, for all 16 of four bits.
+    Header old4 = old;
+    old4.bits = 4;
+    const Art art4 = stripes(4);
+    QByteArray palette3;
+    for (int n = 0; n < 16; ++n) {
+        const QRgb c = n < art4.colours.size() ? art4.colours[n] : qRgb(0, 0, 0);
+        for (const int channel : {qBlue(c), qGreen(c), qRed(c)})
+            palette3.append(static_cast<char>(channel));
+    }
+    const QByteArray wholeOld4 = file(old4, palette3, rows(art4, 4));
+    QTest::newRow("old header, 4 bits, said to start at 0") << "file" << withDataOffset(wholeOld4, 0) << QString()
+                                                           << art4.image();
+    QTest::newRow("old header, 4 bits, said to start at 0, cut short")
+        << "file" << withDataOffset(wholeOld4, 0).chopped(1) << unreadable << QImage();
     QTest::newRow("old header, no pixels") << "file" << file(old, {}, rows(art, 24)).left(26 + 3) << unreadable
                                            << QImage();
 

@@ -4,7 +4,9 @@
 
 #include "app/options.h"
 
+#include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <vector>
@@ -29,10 +31,10 @@ struct Run {
     QString err;
 };
 
-Run runGame(const QStringList &args)
+Run runGame(const QStringList &args, const QProcessEnvironment &environment = QProcessEnvironment())
 {
     QProcess game;
-    game.setProcessEnvironment(QProcessEnvironment());
+    game.setProcessEnvironment(environment);
     game.start(QStringLiteral(UCHIKOMI_GAME), args);
     if (!game.waitForFinished(20000)) {
         game.kill();
@@ -54,8 +56,12 @@ private slots:
     void wrongOptionsAreRefusedWithTheUsage_data();
     void wrongOptionsAreRefusedWithTheUsage();
     void helpListsEveryPaceWithItsWordTime();
+    void wordsNameTheListToPlay_data();
+    void wordsNameTheListToPlay();
     void theBuiltGameAnswersWithoutADisplay_data();
     void theBuiltGameAnswersWithoutADisplay();
+    void aListTheGameCannotPlayStopsItBeforeAnyDisplay();
+    void qtsOwnStartMessagesAreHeldBackNotLost();
 };
 
 void CommandLineTest::optionsChooseThePaceAndTheLook_data()
@@ -73,6 +79,8 @@ void CommandLineTest::optionsChooseThePaceAndTheLook_data()
     QTest::newRow("calm and easy") << QStringList{"--calm", "--pace", "easy"} << "easy" << 40 << true;
     QTest::newRow("the last pace counts") << QStringList{"--pace", "easy", "--pace=arcade"} << "arcade" << 10
                                           << false;
+    QTest::newRow("calm twice stays calm") << QStringList{"--calm", "--pace", "hard", "--calm"} << "hard" << 16
+                                           << true;
 }
 
 void CommandLineTest::optionsChooseThePaceAndTheLook()
@@ -105,6 +113,22 @@ void CommandLineTest::wrongOptionsAreRefusedWithTheUsage_data()
     QTest::newRow("an argument") << QStringList{"words.txt"} << "uchikomi: unexpected argument 'words.txt'";
     QTest::newRow("the first wrong one") << QStringList{"--calm", "--nope", "--help"}
                                          << "uchikomi: unknown option '--nope'";
+    QTest::newRow("an empty argument") << QStringList{""} << "uchikomi: unexpected argument ''";
+    QTest::newRow("an empty pace") << QStringList{"--pace", ""}
+                                   << "uchikomi: unknown pace '': choose easy, normal, hard or arcade";
+    // What is echoed cannot drive the terminal: control characters are shown escaped.
+    QTest::newRow("a title sequence") << QStringList{"\x1b]0;owned\x07"}
+                                      << "uchikomi: unexpected argument '\\x1B]0;owned\\x07'";
+    QTest::newRow("a colour in a pace") << QStringList{"--pace=\x1b[31measy"}
+                                        << "uchikomi: unknown pace '\\x1B[31measy': choose easy, normal, hard or arcade";
+    QTest::newRow("a C1 control and a line end") << QStringList{QString::fromUtf8("--\u009b2J\nx")}
+                                                 << "uchikomi: unknown option '--\\xC2\\x9B2J\\x0Ax'";
+    QTest::newRow("Japanese is shown as it is") << QStringList{QString::fromUtf8("速く")}
+                                                << QString::fromUtf8("uchikomi: unexpected argument '速く'");
+    QTest::newRow("no list named") << QStringList{"--calm", "--words"}
+                                   << "uchikomi: --words needs a NAME or FILE: default, japanese or a word source";
+    QTest::newRow("an empty list name") << QStringList{"--words="}
+                                        << "uchikomi: --words needs a NAME or FILE: default, japanese or a word source";
 }
 
 void CommandLineTest::wrongOptionsAreRefusedWithTheUsage()
@@ -128,16 +152,45 @@ void CommandLineTest::helpListsEveryPaceWithItsWordTime()
     QCOMPARE(help.status, 0);
     QVERIFY(help.err.empty());
     const QString out = QString::fromStdString(help.out);
-    QVERIFY(out.startsWith("usage: uchikomi [--pace NAME] [--calm]\n"));
+    QVERIFY(out.startsWith("usage: uchikomi [--pace NAME] [--calm] [--words NAME|FILE]\n"));
     for (const char *line : {"easy     40 ms a frame, a word on offer for 2.8 s\n",
                              "normal   25 ms a frame, a word on offer for 1.7 s (the default)\n",
                              "hard     16 ms a frame, a word on offer for 1.1 s\n",
-                             "arcade   10 ms a frame, a word on offer for 0.69 s\n", "--calm", "--version"})
+                             "arcade   10 ms a frame, a word on offer for 0.69 s\n", "--calm", "--version",
+                             "--words NAME|FILE\n", "default or japanese", "typed in romaji"})
         QVERIFY2(out.contains(QLatin1String(line)), line);
-    const CommandLine version = parse({"--version"});
-    QVERIFY(!version.run);
-    QCOMPARE(version.status, 0);
-    QCOMPARE(version.out, std::string("uchikomi ") + UCHIKOMI_VERSION + "\n");
+    QCOMPARE(parse({"-h"}).out, help.out);
+    // Help wins over whatever follows it; the version over what came before.
+    QCOMPARE(parse({"--help", "--nope", ""}).out, help.out);
+    QCOMPARE(parse({"--help", "--nope", ""}).status, 0);
+    for (const QStringList &args : {QStringList{"--version"}, QStringList{"--calm", "--pace", "easy", "--version"}}) {
+        const CommandLine version = parse(args);
+        QVERIFY(!version.run);
+        QCOMPARE(version.status, 0);
+        QVERIFY(version.err.empty());
+        QCOMPARE(version.out, std::string("uchikomi ") + UCHIKOMI_VERSION + "\n");
+    }
+}
+
+void CommandLineTest::wordsNameTheListToPlay_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("words");
+    QTest::newRow("none: dat/name.dat") << QStringList{"--calm"} << "";
+    QTest::newRow("a shipped list") << QStringList{"--words", "japanese"} << "japanese";
+    QTest::newRow("a path, with =") << QStringList{"--words=my words.txt", "--pace", "easy"} << "my words.txt";
+    QTest::newRow("the last one counts") << QStringList{"--words", "a.txt", "--words", "default"} << "default";
+}
+
+// The option only names the list; the program reads it before the window.
+void CommandLineTest::wordsNameTheListToPlay()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, words);
+    const CommandLine line = parse(args);
+    QVERIFY(line.run);
+    QCOMPARE(QString::fromStdString(line.options.words), words);
+    QVERIFY(line.options.chosenWords.empty());
 }
 
 void CommandLineTest::theBuiltGameAnswersWithoutADisplay_data()
@@ -153,6 +206,9 @@ void CommandLineTest::theBuiltGameAnswersWithoutADisplay_data()
     // Qt's own options may neither move nor mirror the window.
     QTest::newRow("Qt's options") << QStringList{"-qwindowgeometry", "300x300+7+9", "-reverse"} << 2 << ""
                                   << QString::fromStdString(parse({"-qwindowgeometry"}).err);
+    // A game to play and no display to play it on: one line, status 1.
+    QTest::newRow("no display") << QStringList{"--calm"} << 1 << ""
+                                << "uchikomi: cannot open the display: DISPLAY is not set\n";
 }
 
 void CommandLineTest::theBuiltGameAnswersWithoutADisplay()
@@ -165,6 +221,72 @@ void CommandLineTest::theBuiltGameAnswersWithoutADisplay()
     QCOMPARE(run.err, err);
     QCOMPARE(run.out, out);
     QCOMPARE(run.status, status);
+}
+
+// What uchikomi-words refuses stops the game with status 2, naming the file
+// or the line, before Qt starts; what it warns about is printed and the game
+// goes on to start (here it then finds no display).
+void CommandLineTest::aListTheGameCannotPlayStopsItBeforeAnyDisplay()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const auto write = [&dir](const char *name, const QByteArray &bytes) {
+        QFile file(dir.filePath(name));
+        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    };
+    QVERIFY(write("refused.txt", "\xE3\x81\xAD\xE3\x81\x93\nne\tko\n"));
+    QVERIFY(write("warned.txt", "\xE5\xAD\xA6\xE6\xA0\xA1\n\xE3\x81\xAD\xE3\x81\x93\n"));
+
+    const QString missing = dir.filePath("missing.txt");
+    Run run = runGame({"--words", missing});
+    QCOMPARE(run.status, 2);
+    QCOMPARE(run.err, missing + ": error: cannot read it: No such file or directory\n");
+    QCOMPARE(run.out, QString());
+
+    const QString refused = dir.filePath("refused.txt");
+    run = runGame({"--words=" + refused});
+    QCOMPARE(run.status, 2);
+    QCOMPARE(run.err, refused + ":2: error: the reading 'ko' is not kana: 'k' (U+006B) cannot be typed in romaji; "
+                                "a reading holds only hiragana, katakana and \u30FC\n"
+                     + refused + ": refused, the game does not start\n");
+
+    const QString warned = dir.filePath("warned.txt");
+    run = runGame({"--words", warned});
+    QVERIFY2(run.status != 2 && run.status != 0, qPrintable(run.err));
+    QVERIFY2(run.err.startsWith(warned + ":1: warning: '\u5B66\u6821' needs an input method to type"),
+             qPrintable(run.err));
+    QVERIFY2(run.err.count("warning:") == 1, qPrintable(run.err));
+}
+
+// What Qt says as it starts reaches standard error once the window can open;
+// a start that fails for another reason than the display is told in Qt's words.
+void CommandLineTest::qtsOwnStartMessagesAreHeldBackNotLost()
+{
+    QTemporaryDir home;
+    QProcessEnvironment environment;
+    environment.insert("HOME", home.path());
+    environment.insert("XDG_RUNTIME_DIR", home.path());
+    environment.insert("QT_QPA_PLATFORM", "bogus");
+    const Run bogus = runGame({}, environment);
+    QCOMPARE(bogus.status, 1);
+    QVERIFY2(bogus.err.contains(QLatin1String("\"bogus\"")), qPrintable(bogus.err));
+    QVERIFY2(!bogus.err.contains(QLatin1String("cannot open the display")), qPrintable(bogus.err));
+
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    environment.insert("QT_LOGGING_RULES", "qt.qpa.plugin=true");
+    QProcess game;
+    game.setProcessEnvironment(environment);
+    game.start(QStringLiteral(UCHIKOMI_GAME), {});
+    QByteArray err;
+    for (int i = 0; i < 100 && !err.contains("Successfully loaded Qt platform plugin"); ++i) {
+        game.waitForReadyRead(100);
+        err += game.readAllStandardError();
+    }
+    const bool running = game.state() == QProcess::Running;
+    game.kill();
+    game.waitForFinished();
+    QVERIFY2(running, err.constData());
+    QVERIFY2(err.contains("Successfully loaded Qt platform plugin \"offscreen\""), err.constData());
 }
 
 QTEST_APPLESS_MAIN(CommandLineTest)

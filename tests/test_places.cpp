@@ -65,24 +65,31 @@ private slots:
     void aPlayersOwnWordListIsReadInsteadOfTheShippedOne();
     void aPlayersFolderThatCannotBeMadeIsReportedAsAMissingDatFolder_data();
     void aPlayersFolderThatCannotBeMadeIsReportedAsAMissingDatFolder();
+    void theFirstStartNeverFollowsALinkToMakeTheRecordsFile();
 };
 
 void PlacesTest::thePlayersFolderFollowsTheDesktopsRules_data()
 {
+    // HOME stands for a home folder that exists, FILE for a file there.
     QTest::addColumn<QByteArray>("xdgDataHome"); // "unset" for none
     QTest::addColumn<QByteArray>("home");
     QTest::addColumn<QString>("player");
-    QTest::newRow("home") << QByteArray("unset") << QByteArray("/home/ann") << "/home/ann/.local/share/uchikomi/";
-    QTest::newRow("root too") << QByteArray("unset") << QByteArray("/root") << "/root/.local/share/uchikomi/";
-    QTest::newRow("XDG_DATA_HOME") << QByteArray("/data/ann") << QByteArray("/home/ann") << "/data/ann/uchikomi/";
-    QTest::newRow("XDG_DATA_HOME with a slash") << QByteArray("/data/ann/") << QByteArray("/home/ann")
+    QTest::newRow("home") << QByteArray("unset") << QByteArray("HOME") << "HOME/.local/share/uchikomi/";
+    QTest::newRow("home with a slash") << QByteArray("unset") << QByteArray("HOME/") << "HOME/.local/share/uchikomi/";
+    QTest::newRow("XDG_DATA_HOME") << QByteArray("/data/ann") << QByteArray("HOME") << "/data/ann/uchikomi/";
+    QTest::newRow("XDG_DATA_HOME with a slash") << QByteArray("/data/ann/") << QByteArray("HOME")
                                                 << "/data/ann/uchikomi/";
+    QTest::newRow("XDG_DATA_HOME, home missing") << QByteArray("/data/ann") << QByteArray("/does/not/exist")
+                                                 << "/data/ann/uchikomi/";
     // A relative or empty value is to be ignored.
-    QTest::newRow("XDG_DATA_HOME relative") << QByteArray("data") << QByteArray("/home/ann")
-                                            << "/home/ann/.local/share/uchikomi/";
-    QTest::newRow("XDG_DATA_HOME empty") << QByteArray("") << QByteArray("/home/ann")
-                                         << "/home/ann/.local/share/uchikomi/";
+    QTest::newRow("XDG_DATA_HOME relative") << QByteArray("data") << QByteArray("HOME")
+                                            << "HOME/.local/share/uchikomi/";
+    QTest::newRow("XDG_DATA_HOME empty") << QByteArray("") << QByteArray("HOME") << "HOME/.local/share/uchikomi/";
+    // A home that is no folder of the player's is no home at all.
     QTest::newRow("no home") << QByteArray("unset") << QByteArray("") << "";
+    QTest::newRow("a home that does not exist") << QByteArray("unset") << QByteArray("/does/not/exist") << "";
+    QTest::newRow("a relative home") << QByteArray("unset") << QByteArray(".") << "";
+    QTest::newRow("a home that is a file") << QByteArray("unset") << QByteArray("FILE") << "";
 }
 
 void PlacesTest::thePlayersFolderFollowsTheDesktopsRules()
@@ -90,6 +97,10 @@ void PlacesTest::thePlayersFolderFollowsTheDesktopsRules()
     QFETCH(QByteArray, xdgDataHome);
     QFETCH(QByteArray, home);
     QFETCH(QString, player);
+    QTemporaryDir folder;
+    writeBytes(folder.filePath("file"), "");
+    home.replace("HOME", QFile::encodeName(folder.path())).replace("FILE", QFile::encodeName(folder.filePath("file")));
+    player.replace("HOME", folder.path());
     const Places places = systemInstall("/usr/share/games/uchikomi", xdgDataHome == "unset" ? nullptr : xdgDataHome.constData(),
                                         home.constData());
     QCOMPARE(QString::fromStdString(places.player), player);
@@ -161,6 +172,7 @@ void PlacesTest::aPlayersFolderThatCannotBeMadeIsReportedAsAMissingDatFolder_dat
     QTest::newRow("the player's folder") << ".local/share/uchikomi";
     QTest::newRow("its dat folder") << ".local/share/uchikomi/dat";
     QTest::newRow("no home at all") << "";
+    QTest::newRow("a home that does not exist") << "/does/not/exist";
 }
 
 void PlacesTest::aPlayersFolderThatCannotBeMadeIsReportedAsAMissingDatFolder()
@@ -170,8 +182,8 @@ void PlacesTest::aPlayersFolderThatCannotBeMadeIsReportedAsAMissingDatFolder()
     Install install;
     BoxRecorder boxes;
     Places places = install.places();
-    if (blocked.isEmpty())
-        places = systemInstall(install.data.path(), nullptr, nullptr);
+    if (blocked.isEmpty() || blocked.startsWith('/'))
+        places = systemInstall(install.data.path(), nullptr, blocked.isEmpty() ? nullptr : "/does/not/exist");
     else
         writeBytes(install.home.filePath(blocked), "a file\r\n");
     auto form = createFormAt(places);
@@ -181,8 +193,32 @@ void PlacesTest::aPlayersFolderThatCannotBeMadeIsReportedAsAMissingDatFolder()
     QCOMPARE(form->start_l->caption(), std::string("start_l"));
     QVERIFY(!closeForm(*form));
     QCOMPARE(boxes.errors().size(), 2);
-    if (!blocked.isEmpty())
+    if (blocked.startsWith('/'))
+        QVERIFY(!QFileInfo::exists(blocked));
+    else if (!blocked.isEmpty())
         QCOMPARE(fileBytes(install.home.filePath(blocked)), QByteArray("a file\r\n"));
+}
+
+// The first start makes an empty records file only where nothing is: a link
+// to nowhere is left as it is, not followed to make its target.
+void PlacesTest::theFirstStartNeverFollowsALinkToMakeTheRecordsFile()
+{
+    Install install;
+    QVERIFY(QDir().mkpath(install.player("dat")));
+    QVERIFY(QFile::link(install.home.filePath("elsewhere"), install.player("dat/my.dat")));
+    preparePlayerFolder(install.places());
+    QVERIFY(QFileInfo(install.player("dat/my.dat")).isSymLink());
+    QVERIFY(!QFileInfo::exists(install.home.filePath("elsewhere")));
+
+    // A new one is the player's to read and write, less what the umask takes.
+    QVERIFY(QFile::remove(install.player("dat/my.dat")));
+    const mode_t mask = ::umask(027);
+    preparePlayerFolder(install.places());
+    ::umask(mask);
+    struct stat st;
+    QCOMPARE(::lstat(QFile::encodeName(install.player("dat/my.dat")).constData(), &st), 0);
+    QVERIFY(S_ISREG(st.st_mode));
+    QCOMPARE(st.st_mode & 07777, mode_t(0640));
 }
 
 QTEST_MAIN(PlacesTest)

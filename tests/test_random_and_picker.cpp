@@ -25,6 +25,7 @@ const std::string nekodayo = "\x82\xcb\x82\xb1\x82\xbe\x82\xe6";
 struct Outcome {
     QByteArray word;
     quint32 seedAfter;
+    int drawn;
 };
 
 Outcome pickFrom(const WordList &wordList, quint32 seed, int32_t lv, int32_t cool)
@@ -36,8 +37,9 @@ Outcome pickFrom(const WordList &wordList, quint32 seed, int32_t lv, int32_t coo
         list[index] = text;
     Random gen;
     gen.seed = seed;
-    const std::string picked = pickWord(gen, list, lv, cool);
-    return {QByteArray::fromStdString(picked), gen.seed};
+    int32_t drawn = 0;
+    const std::string picked = pickWord(gen, list, lv, cool, &drawn);
+    return {QByteArray::fromStdString(picked), gen.seed, drawn};
 }
 
 } // namespace
@@ -96,45 +98,47 @@ void RandomAndPickerTest::pickerFollowsTheDrawsToTheExpectedWord_data()
     QTest::addColumn<int>("cool");
     QTest::addColumn<QByteArray>("expected");
     QTest::addColumn<quint32>("seedAfter");
+    QTest::addColumn<int>("drawn"); // the entry returned; -1 for the letters
 
     // Seed 31415926 draws entries 255, 30, 162, then 92 and 54 from random(100).
     const WordList animals{"elephant", {{255, ""}, {30, "tigers"}, {162, "mouse"}}};
     QTest::newRow("an empty entry and one a byte too long are drawn past at level 1")
-        << animals << 31415926u << 1 << 0 << QByteArray("mouse") << 3983005362u;
+        << animals << 31415926u << 1 << 0 << QByteArray("mouse") << 3983005362u << 162;
     QTest::newRow("level 2 takes the six-byte word")
-        << animals << 31415926u << 2 << 0 << QByteArray("tigers") << 2326401981u;
+        << animals << 31415926u << 2 << 0 << QByteArray("tigers") << 2326401981u << 30;
     QTest::newRow("a high count leaves the first word and the draws alone")
-        << animals << 31415926u << 1 << 15 << QByteArray("mouse") << 3983005362u;
+        << animals << 31415926u << 1 << 15 << QByteArray("mouse") << 3983005362u << 162;
 
     // Seed 223 draws 299 first; random(301) would give 300.
     QTest::newRow("entry 300 is never drawn even when it is the only short one left")
         << WordList{"elephant", {{14, "cat"}, {300, "ant"}}} << 223u << 1 << 0 << QByteArray("cat")
-        << 97905922u;
+        << 97905922u << 14;
 
     // Seed 86399999 draws entries 216, 298, 101.
     const WordList kana{nekodayo, {{298, nekoda}, {101, neko}}};
     QTest::newRow("a three-character double-byte word is six bytes, too long at level 1")
-        << kana << 86399999u << 1 << 0 << QByteArray::fromStdString(neko) << 994124331u;
+        << kana << 86399999u << 1 << 0 << QByteArray::fromStdString(neko) << 994124331u << 101;
     QTest::newRow("a four-character double-byte word is eight bytes, too long at level 2")
-        << kana << 86399999u << 2 << 0 << QByteArray::fromStdString(nekoda) << 1451879330u;
+        << kana << 86399999u << 2 << 0 << QByteArray::fromStdString(nekoda) << 1451879330u << 298;
 
     // Seed 141 draws entry 127, then 1 from random(100), letters 0, 3, 12, 23,
     // then entries 58, 250, 271.
     const WordList chance{"elephant", {{127, "cat"}, {58, ""}, {271, "giraffe"}}};
     QTest::newRow("one draw in a hundred gives four letters below a count of 10")
-        << chance << 141u << 1 << 9 << QByteArray("admx") << 3882008887u;
+        << chance << 141u << 1 << 9 << QByteArray("admx") << 3882008887u << -1;
     QTest::newRow("at a count of 10 the letters give way to a word of up to level plus 6 bytes")
-        << chance << 141u << 1 << 10 << QByteArray("giraffe") << 3893950458u;
+        << chance << 141u << 1 << 10 << QByteArray("giraffe") << 3893950458u << 271;
     QTest::newRow("from level 20 the whole alphabet is short enough for the second pass")
-        << chance << 141u << 20 << 10 << QByteArray("abcdefghijklmnopqrstuvwxyz") << 3882008887u;
+        << chance << 141u << 20 << 10 << QByteArray("abcdefghijklmnopqrstuvwxyz") << 3882008887u << -1;
 
     QTest::newRow("the first entry is found among empty ones")
-        << WordList{"", {{0, "cat"}}} << 20240613u << 1 << 0 << QByteArray("cat") << 2197188438u;
+        << WordList{"", {{0, "cat"}}} << 20240613u << 1 << 0 << QByteArray("cat") << 2197188438u << 0;
     QTest::newRow("entry 299 is found among empty ones")
-        << WordList{"", {{299, "dog"}}} << 20240613u << 1 << 0 << QByteArray("dog") << 3916159244u;
+        << WordList{"", {{299, "dog"}}} << 20240613u << 1 << 0 << QByteArray("dog") << 3916159244u << 299;
 }
 
-// The picker makes exactly the draws of its three steps, in order, and returns what they lead to.
+// The picker makes exactly the draws of its three steps, in order, and returns what they lead to
+// with the entry it came from.
 void RandomAndPickerTest::pickerFollowsTheDrawsToTheExpectedWord()
 {
     QFETCH(WordList, list);
@@ -143,10 +147,12 @@ void RandomAndPickerTest::pickerFollowsTheDrawsToTheExpectedWord()
     QFETCH(int, cool);
     QFETCH(QByteArray, expected);
     QFETCH(quint32, seedAfter);
+    QFETCH(int, drawn);
 
     const Outcome got = pickFrom(list, seed, lv, cool);
     QCOMPARE(got.word, expected);
     QCOMPARE(got.seedAfter, seedAfter);
+    QCOMPARE(got.drawn, drawn);
 }
 
 void RandomAndPickerTest::pickerWithNothingToFindReturnsEmptyAndDrawsNothing_data()
@@ -174,6 +180,7 @@ void RandomAndPickerTest::pickerWithNothingToFindReturnsEmptyAndDrawsNothing()
     const Outcome got = pickFrom(list, 20240613u, lv, cool);
     QCOMPARE(got.word, QByteArray());
     QCOMPARE(got.seedAfter, 20240613u);
+    QCOMPARE(got.drawn, -1);
 }
 
 // Whether the list has a word is decided anew by each call, not remembered.

@@ -1,17 +1,21 @@
 #include "game/game_error.h"
+#include "game/history.h"
 #include "game/records.h"
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <cerrno>
+#include <functional>
 #include <climits>
 #include <csignal>
 #include <fcntl.h>
 #include <grp.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -166,8 +170,15 @@ private slots:
     void aLinkedRecordsFileStaysALinkAndItsTargetKeepsItsMode();
     void aPipeInPlaceOfAFileFailsToOpenWithoutWaiting_data();
     void aPipeInPlaceOfAFileFailsToOpenWithoutWaiting();
-    void aTemporaryNameTakenByAnotherKindStaysAndTheSaveGoesInPlace_data();
-    void aTemporaryNameTakenByAnotherKindStaysAndTheSaveGoesInPlace();
+    void onlyLeftoversOfSavesThatAreGoneAreRemoved_data();
+    void onlyLeftoversOfSavesThatAreGoneAreRemoved();
+    void twoGamesSavingAtOnceEachSucceedWithWholeFiles();
+    void aSaveWaitsForAnotherGamesSaveAndItsRecordsStand();
+    void aRecordsFileTheStartCouldNotReadIsKeptAside_data();
+    void aRecordsFileTheStartCouldNotReadIsKeptAside();
+    void theUnreadFilesNameIsTheLocalTimeOfTheSave();
+    void noFolderSavesNothingWhereTheGameWasStarted();
+    void aLockHeldForGoodIsWaitedForOnlyAWhile();
 };
 
 void RecordsFiles::theFilesHoldDecimalLinesWithLabels_data()
@@ -279,12 +290,16 @@ void RecordsFiles::savedRecordsReplaceTheOldOnesAndLoadBack_data()
 {
     QTest::addColumn<int>("clearLv");
     QTest::addColumn<int>("hiScore");
-    QTest::addColumn<bool>("oldFiles");
+    QTest::addColumn<int>("oldMode"); // of the old files; 0: there are none
+    QTest::addColumn<int>("saveMask"); // the umask at the save
+    QTest::addColumn<int>("newMode");
 
-    QTest::newRow("first save") << 3 << 850 << false;
-    QTest::newRow("over longer old files") << 1 << 0 << true;
-    QTest::newRow("negatives") << -1 << -2147483647 << true;
-    QTest::newRow("extremes") << INT_MAX << INT_MIN << true;
+    QTest::newRow("first save") << 3 << 850 << 0 << 027 << 0640;
+    QTest::newRow("first save, for the group too") << 3 << 850 << 0 << 002 << 0664;
+    QTest::newRow("over longer old files") << 1 << 0 << 0644 << 027 << 0644;
+    QTest::newRow("old files for the player alone") << 1 << 0 << 0600 << 002 << 0600;
+    QTest::newRow("negatives") << -1 << -2147483647 << 0644 << 027 << 0644;
+    QTest::newRow("extremes") << INT_MAX << INT_MIN << 0664 << 027 << 0664;
 }
 
 // A save writes both files whole, over whatever they held, leaves nothing else behind and reads back.
@@ -292,17 +307,21 @@ void RecordsFiles::savedRecordsReplaceTheOldOnesAndLoadBack()
 {
     QFETCH(int, clearLv);
     QFETCH(int, hiScore);
-    QFETCH(bool, oldFiles);
+    QFETCH(int, oldMode);
+    QFETCH(int, saveMask);
+    QFETCH(int, newMode);
 
-    // Old files get mode 0644; a new file gets 0666 less the umask at the save.
+    // Old files keep their mode; a new file gets 0666 less the umask at the save.
     const mode_t oldMask = ::umask(022);
     GameFolder folder;
     folder.write("dat/name.dat", "w\r\n");
-    if (oldFiles) {
+    if (oldMode != 0) {
         folder.write("dat/my.dat", "1234567\r\n1234567\r\n\r\n");
         folder.write(summaryName, QByteArray(100, 'x'));
+        QCOMPARE(::chmod(QFile::encodeName(folder.file("dat/my.dat")).constData(), mode_t(oldMode)), 0);
+        QCOMPARE(::chmod(QFile::encodeName(folder.file(summaryName)).constData(), mode_t(oldMode)), 0);
     }
-    ::umask(027);
+    ::umask(mode_t(saveMask));
     const int code = saveHere(folder, clearLv, hiScore);
     ::umask(oldMask);
     QCOMPARE(code, 0);
@@ -311,9 +330,11 @@ void RecordsFiles::savedRecordsReplaceTheOldOnesAndLoadBack()
     QCOMPARE(folder.read(summaryName), fromStd(summaryFileBytes(clearLv, hiScore)));
     QCOMPARE(folder.list("dat"), (QStringList{"my.dat", "name.dat"}));
     QCOMPARE(folder.list("."), (QStringList{"dat", summaryName}));
-    struct stat st;
-    QCOMPARE(::stat(QFile::encodeName(folder.file("dat/my.dat")).constData(), &st), 0);
-    QCOMPARE(st.st_mode & 07777, mode_t(oldFiles ? 0644 : 0640));
+    for (const QString &name : {QStringLiteral("dat/my.dat"), summaryName}) {
+        struct stat st;
+        QCOMPARE(::stat(QFile::encodeName(folder.file(name)).constData(), &st), 0);
+        QCOMPARE(st.st_mode & 07777, mode_t(newMode));
+    }
 
     int32_t loadedLv = 0;
     int32_t loadedScore = 0;
@@ -465,50 +486,411 @@ void RecordsFiles::aPipeInPlaceOfAFileFailsToOpenWithoutWaiting()
     QCOMPARE(folder.list("dat").filter(".tmp"), QStringList{});
 }
 
-void RecordsFiles::aTemporaryNameTakenByAnotherKindStaysAndTheSaveGoesInPlace_data()
+void RecordsFiles::onlyLeftoversOfSavesThatAreGoneAreRemoved_data()
 {
+    QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("kind");
-    QTest::addColumn<bool>("stays"); // false: a plain file left by an earlier save, replaced
-    QTest::newRow("a folder") << "folder" << true;
-    QTest::newRow("a pipe") << "pipe" << true;
-    QTest::newRow("a link to another file") << "link" << true;
-    QTest::newRow("a link to nowhere") << "dangling" << true;
-    QTest::newRow("a file left by a cut save") << "file" << false;
+    QTest::addColumn<bool>("locked"); // by a save that still runs
+    QTest::addColumn<int>("age");     // seconds
+    QTest::addColumn<bool>("removed");
+    const QString mine = "dat/my.dat.uchikomi-save-Ab3dE9";
+    const QString summaryLeft = summaryName + ".uchikomi-save-Zz09aB";
+    QTest::newRow("a running save's file") << mine << "file" << true << 0 << false;
+    QTest::newRow("a running save's file, old") << mine << "file" << true << 3600 << false;
+    // Locked only just after it is made: a new file may still be a save's.
+    QTest::newRow("a new file of a save") << mine << "file" << false << 0 << false;
+    QTest::newRow("a killed save's file") << mine << "file" << false << 120 << true;
+    QTest::newRow("a killed save's summary") << summaryLeft << "file" << false << 120 << true;
+    QTest::newRow("an earlier version's file, new") << "dat/my.dat.tmp" << "file" << false << 0 << false;
+    QTest::newRow("an earlier version's file, old") << "dat/my.dat.tmp" << "file" << false << 120 << true;
+    QTest::newRow("a folder") << mine << "folder" << false << 120 << false;
+    QTest::newRow("a pipe") << mine << "pipe" << false << 120 << false;
+    QTest::newRow("a link to another file") << mine << "link" << false << 120 << false;
+    QTest::newRow("a link to nowhere") << mine << "dangling" << false << 120 << false;
+    QTest::newRow("a longer name") << mine + "x" << "file" << false << 120 << false;
+    QTest::newRow("a player's file of a like name") << "dat/my.dat.tmp-backup" << "file" << false << 120 << false;
+    QTest::newRow("another file's") << "dat/name.dat.uchikomi-save-Ab3dE9" << "file" << false << 120 << false;
 }
 
-// Only a plain file of the temporary name is ever removed; anything else is
-// left as it is, and the records are written in place instead.
-void RecordsFiles::aTemporaryNameTakenByAnotherKindStaysAndTheSaveGoesInPlace()
+// Each save writes a temporary file of its own. What another save may still
+// be writing is never removed: a plain file of a temporary name goes only
+// when no save holds its lock and it is older than any save takes, as does
+// the fixed name of earlier versions, which took no lock.
+void RecordsFiles::onlyLeftoversOfSavesThatAreGoneAreRemoved()
 {
+    QFETCH(QString, name);
     QFETCH(QString, kind);
-    QFETCH(bool, stays);
+    QFETCH(bool, locked);
+    QFETCH(int, age);
+    QFETCH(bool, removed);
     GameFolder folder;
     folder.write("dat/my.dat", "10\r\n99999\r\n");
     folder.write("other", "not the records\r\n");
-    const QString taken = folder.file("dat/my.dat.tmp");
-    const QByteArray native = QFile::encodeName(taken);
+    const QByteArray native = QFile::encodeName(folder.file(name));
     if (kind == "folder")
-        QVERIFY(QDir().mkdir(taken));
+        QVERIFY(QDir().mkdir(folder.file(name)));
     else if (kind == "pipe")
         QCOMPARE(::mkfifo(native.constData(), 0644), 0);
     else if (kind == "link")
-        QVERIFY(QFile::link("../other", taken));
+        QVERIFY(QFile::link(folder.file("other"), folder.file(name)));
     else if (kind == "dangling")
-        QVERIFY(QFile::link("../nowhere", taken));
+        QVERIFY(QFile::link("../nowhere", folder.file(name)));
     else
-        folder.write("dat/my.dat.tmp", "3\r\n");
+        folder.write(name, "3\r\n");
+    if (age > 0) {
+        const timespec times[2] = {{::time(nullptr) - age, 0}, {::time(nullptr) - age, 0}};
+        QCOMPARE(::utimensat(AT_FDCWD, native.constData(), times, AT_SYMLINK_NOFOLLOW), 0);
+    }
+    const int lockFd = locked ? ::open(native.constData(), O_RDONLY) : -1;
+    if (locked)
+        QCOMPARE(::flock(lockFd, LOCK_EX), 0);
+    QStringList before = folder.list("dat") + folder.list(".");
 
     QCOMPARE(saveInChild(folder, 3, 850, {}), 0);
+    if (lockFd >= 0)
+        ::close(lockFd);
     QCOMPARE(folder.read("dat/my.dat"), QByteArray("3\r\n850\r\n"));
     QCOMPARE(folder.read(summaryName), fromStd(summaryFileBytes(3, 850)));
     QCOMPARE(folder.read("other"), QByteArray("not the records\r\n"));
-    QCOMPARE(folder.list("dat"), stays ? (QStringList{"my.dat", "my.dat.tmp"}) : QStringList{"my.dat"});
-    QCOMPARE(folder.list("."), (QStringList{"dat", "other", summaryName}));
-    if (stays) {
-        struct stat st;
-        QCOMPARE(::lstat(native.constData(), &st), 0);
-        QVERIFY(!S_ISREG(st.st_mode));
+    if (!before.contains(summaryName))
+        before.append(summaryName);
+    if (removed)
+        before.removeOne(QFileInfo(name).fileName());
+    before.sort();
+    QStringList after = folder.list("dat") + folder.list(".");
+    after.sort();
+    QCOMPARE(after, before);
+    if (!removed && kind == "file")
+        QCOMPARE(folder.read(name), QByteArray("3\r\n"));
+}
+
+// Two games closed at the same moment: each save succeeds, and the records
+// file and the summary are one save's whole bytes, with nothing left behind. Many rounds, so that the saves meet at every step.
+void RecordsFiles::twoGamesSavingAtOnceEachSucceedWithWholeFiles()
+{
+    GameFolder folder;
+    folder.write("dat/my.dat", "10\r\n99999\r\n");
+    const QByteArray first = "1\r\n111\r\n";
+    const QByteArray second = "2\r\n222\r\n";
+    for (int round = 0; round < 100; ++round) {
+        int start[2];
+        QCOMPARE(::pipe(start), 0);
+        int results[2];
+        QCOMPARE(::pipe(results), 0);
+        pid_t children[2];
+        for (int c = 0; c < 2; ++c) {
+            children[c] = ::fork();
+            if (children[c] == 0) {
+                ::alarm(20);
+                char go;
+                ::close(start[1]);
+                const bool started = ::read(start[0], &go, 1) == 0;
+                int code = started ? 0 : -1;
+                try {
+                    if (started)
+                        saveRecords(folder.path(), c + 1, 111 * (c + 1));
+                } catch (const IoError &e) {
+                    code = e.code();
+                }
+                const int report[2] = {c, code};
+                ::_exit(::write(results[1], report, sizeof report) == sizeof report ? 0 : 1);
+            }
+        }
+        // Closing the write end lets both children read the end of the
+        // pipe at the same moment.
+        ::close(start[0]);
+        ::close(start[1]);
+        ::close(results[1]);
+        for (int c = 0; c < 2; ++c) {
+            int report[2] = {-1, -1};
+            QCOMPARE(::read(results[0], report, sizeof report), ssize_t(sizeof report));
+            QVERIFY2(report[1] == 0, qPrintable(QStringLiteral("round %1: save %2 failed with %3")
+                                                    .arg(round).arg(report[0]).arg(report[1])));
+        }
+        ::close(results[0]);
+        for (const pid_t child : children)
+            ::waitpid(child, nullptr, 0);
+        // Both files from the same save: the summary is written in its turn.
+        const QByteArray records = folder.read("dat/my.dat");
+        QVERIFY2(records == first || records == second, records.constData());
+        QCOMPARE(folder.read(summaryName),
+                 records == first ? fromStd(summaryFileBytes(1, 111)) : fromStd(summaryFileBytes(2, 222)));
+        QCOMPARE(folder.list("dat"), QStringList{"my.dat"});
+        QCOMPARE(folder.list("."), (QStringList{"dat", summaryName}));
     }
+}
+
+// A save that begins while another game's save of the same file runs waits
+// for it, so the later close's records stand.
+void RecordsFiles::aSaveWaitsForAnotherGamesSaveAndItsRecordsStand()
+{
+    GameFolder folder;
+    folder.write("dat/my.dat", "10\r\n99999\r\n");
+    const QByteArray records = QFile::encodeName(folder.file("dat/my.dat"));
+    // The other game's save: it holds the lock on the file it replaces.
+    const int other = ::open(records.constData(), O_WRONLY);
+    QCOMPARE(::flock(other, LOCK_EX), 0);
+
+    int result[2];
+    QCOMPARE(::pipe(result), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::alarm(20);
+        int code = 0;
+        try {
+            saveRecords(folder.path(), 3, 850);
+        } catch (const IoError &e) {
+            code = e.code();
+        }
+        ::_exit(::write(result[1], &code, sizeof code) == sizeof code ? 0 : 1);
+    }
+    ::close(result[1]);
+    QTest::qWait(300);
+    // The other save ends: its file goes into place and its lock is let go.
+    folder.write("dat/other-save", "1\r\n111\r\n");
+    QCOMPARE(::rename(QFile::encodeName(folder.file("dat/other-save")).constData(), records.constData()), 0);
+    ::close(other);
+
+    int code = -1;
+    QCOMPARE(::read(result[0], &code, sizeof code), ssize_t(sizeof code));
+    ::close(result[0]);
+    ::waitpid(child, nullptr, 0);
+    QCOMPARE(code, 0);
+    QCOMPARE(folder.read("dat/my.dat"), QByteArray("3\r\n850\r\n"));
+    QCOMPARE(folder.list("dat"), QStringList{"my.dat"});
+}
+
+namespace {
+
+// What one run of the game did with its records file, as the player nobody.
+struct LoadAndSave {
+    int loadCode = -1;
+    int found = -1;
+    int saveCode = -1;
+    char movedTo[96] = {};
+};
+
+// between runs after the load, before the save.
+LoadAndSave loadAndSaveAsPlayer(const GameFolder &folder, const std::function<void()> &between = {})
+{
+    LoadAndSave result;
+    int channel[2];
+    if (::pipe(channel) != 0)
+        return result;
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::alarm(20);
+        LoadAndSave here;
+        if (geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(nobody) != 0 || ::setuid(nobody) != 0))
+            ::_exit(1);
+        RecordsFile found = RecordsFile::read;
+        int32_t clearLv = 0;
+        int32_t hiScore = 0;
+        std::string list[wordCount];
+        here.loadCode = 0;
+        try {
+            loadRecordsAndWords(folder.path(), folder.path(), clearLv, hiScore, list, &found);
+        } catch (const IoError &e) {
+            here.loadCode = e.code();
+        }
+        here.found = static_cast<int>(found);
+        if (between)
+            between();
+        here.saveCode = 0;
+        try {
+            const std::string moved = saveRecords(folder.path(), 3, 850, &found);
+            moved.copy(here.movedTo, sizeof here.movedTo - 1);
+        } catch (const IoError &e) {
+            here.saveCode = e.code();
+        }
+        ::_exit(::write(channel[1], &here, sizeof here) == sizeof here ? 0 : 1);
+    }
+    ::close(channel[1]);
+    if (pid < 0 || ::read(channel[0], &result, sizeof result) != sizeof result)
+        result = LoadAndSave();
+    ::close(channel[0]);
+    if (pid > 0)
+        ::waitpid(pid, nullptr, 0);
+    return result;
+}
+
+} // namespace
+
+void RecordsFiles::aRecordsFileTheStartCouldNotReadIsKeptAside_data()
+{
+    QTest::addColumn<QString>("kind");  // what stands where the records file belongs at start
+    QTest::addColumn<QString>("since"); // what changes while the game runs
+    QTest::addColumn<int>("loadCode");
+    QTest::addColumn<int>("found");
+    QTest::addColumn<int>("saveCode");
+    QTest::addColumn<QString>("aside");   // what was moved aside: "", "file" or "link"
+    QTest::addColumn<QString>("written"); // where the new records are; empty when nowhere
+    const int read = static_cast<int>(RecordsFile::read);
+    const int absent = static_cast<int>(RecordsFile::absent);
+    const int unread = static_cast<int>(RecordsFile::unread);
+    QTest::newRow("a file the player may not read") << "write-only" << "" << 103 << unread << 0 << "file"
+                                                    << "dat/my.dat";
+    QTest::newRow("a link to such a file") << "link to write-only" << "" << 103 << unread << 0 << "link"
+                                           << "dat/my.dat";
+    QTest::newRow("a name of that second taken") << "write-only" << "taken" << 103 << unread << 0 << "file"
+                                                 << "dat/my.dat";
+    QTest::newRow("a folder that takes no change") << "write-only" << "locked" << 103 << unread << 103 << ""
+                                                   << "";
+    QTest::newRow("a file of any bytes that was read") << "garbage" << "" << 106 << read << 0 << "" << "dat/my.dat";
+    QTest::newRow("no file") << "none" << "" << 103 << absent << 0 << "" << "dat/my.dat";
+    QTest::newRow("no file, one made since") << "none" << "file" << 103 << absent << 0 << "file" << "dat/my.dat";
+    QTest::newRow("a link to a missing file") << "dangling" << "" << 103 << absent << 0 << "" << "keep/records";
+    QTest::newRow("a link to a missing file, made since") << "dangling" << "target" << 103 << absent << 0 << "link"
+                                                          << "dat/my.dat";
+    QTest::newRow("a link into a missing folder") << "dangling, no folder" << "" << 103 << absent << 0 << ""
+                                                  << "dat/my.dat";
+}
+
+// The start reads no records: the game starts from 0, and its close never
+// writes over what it did not read, be it a file it could not read or one
+// made since. That file is moved aside in its folder first, under a name no
+// file has; a link to nothing holds nothing to keep and is written through.
+// A folder that takes no change keeps the file and fails the save.
+void RecordsFiles::aRecordsFileTheStartCouldNotReadIsKeptAside()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, since);
+    QFETCH(int, loadCode);
+    QFETCH(int, found);
+    QFETCH(int, saveCode);
+    QFETCH(QString, aside);
+    QFETCH(QString, written);
+    GameFolder folder;
+    folder.write("dat/name.dat", "w\r\n");
+    QVERIFY(QDir(folder.file(".")).mkdir("keep"));
+    const QByteArray old = "10\r\n99999\r\n";
+    if (kind == "write-only") {
+        folder.write("dat/my.dat", old);
+    } else if (kind == "link to write-only") {
+        folder.write("keep/records", old);
+        QVERIFY(QFile::link("../keep/records", folder.file("dat/my.dat")));
+    } else if (kind == "garbage") {
+        folder.write("dat/my.dat", "ten\r\n");
+    } else if (kind == "dangling") {
+        QVERIFY(QFile::link("../keep/records", folder.file("dat/my.dat")));
+    } else if (kind == "dangling, no folder") {
+        QVERIFY(QFile::link("../gone/records", folder.file("dat/my.dat")));
+    }
+    folder.handToPlayer(".", 0755);
+    folder.handToPlayer("dat", since == "locked" ? 0555 : 0755);
+    folder.handToPlayer("keep", 0755);
+    if (kind == "write-only")
+        folder.handToPlayer("dat/my.dat", 0200);
+    if (kind == "garbage")
+        folder.handToPlayer("dat/my.dat", 0644);
+    if (kind == "link to write-only")
+        folder.handToPlayer("keep/records", 0200);
+
+    const QByteArray taken = "taken\r\n";
+    const auto between = [&] {
+        const auto put = [&](const QString &name) {
+            const QByteArray &bytes = name.startsWith("dat/my.dat.unread") ? taken : old;
+            const int fd = ::open(QFile::encodeName(folder.file(name)).constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+            const ssize_t n = fd >= 0 ? ::write(fd, bytes.constData(), static_cast<size_t>(bytes.size())) : -1;
+            if (fd < 0 || n < 0 || ::close(fd) != 0)
+                ::_exit(2);
+        };
+        if (since == "file")
+            put("dat/my.dat");
+        else if (since == "target")
+            put("keep/records");
+        else if (since == "taken")
+            for (const time_t when : {::time(nullptr), ::time(nullptr) + 1})
+                put("dat/" + QString::fromStdString(unreadRecordsName(when)));
+    };
+    const LoadAndSave run = loadAndSaveAsPlayer(folder, between);
+    QCOMPARE(run.loadCode, loadCode);
+    QCOMPARE(run.found, found);
+    QCOMPARE(run.saveCode, saveCode);
+    QStringList expected = folder.list("dat");
+    const QString moved = QString::fromUtf8(run.movedTo);
+    if (aside.isEmpty()) {
+        QCOMPARE(moved, QString());
+    } else {
+        const QString pattern = since == "taken" ? "^my\\.dat\\.unread-\\d{8}-\\d{6}-2$" : "^my\\.dat\\.unread-\\d{8}-\\d{6}$";
+        QVERIFY2(QRegularExpression(pattern).match(moved).hasMatch(), run.movedTo);
+        // A link moved aside still leads to the untouched file.
+        QCOMPARE(QFileInfo(folder.file("dat/" + moved)).isSymLink(), aside == "link");
+        const QString kept = aside == "file" ? "dat/" + moved : QStringLiteral("keep/records");
+        struct stat st;
+        QCOMPARE(::stat(QFile::encodeName(folder.file(kept)).constData(), &st), 0);
+        QCOMPARE(st.st_mode & 07777, mode_t(since.isEmpty() || since == "taken" ? 0200 : 0644));
+        QCOMPARE(folder.read(kept), old);
+    }
+    for (const QString &name : expected)
+        if (name.startsWith("my.dat.unread") && name != moved)
+            QCOMPARE(folder.read("dat/" + name), taken);
+    if (written.isEmpty()) {
+        // Nothing written: the file is as it was, the summary never made.
+        QCOMPARE(folder.list("dat"), (QStringList{"my.dat", "name.dat"}));
+        QCOMPARE(folder.read("dat/my.dat"), old);
+        QVERIFY(!folder.exists(summaryName));
+        return;
+    }
+    QCOMPARE(folder.read(written), QByteArray("3\r\n850\r\n"));
+    QCOMPARE(folder.read(summaryName), fromStd(summaryFileBytes(3, 850)));
+    QCOMPARE(QFileInfo(folder.file("dat/my.dat")).isSymLink(), written != "dat/my.dat");
+    QVERIFY(expected.contains("my.dat"));
+    if (!moved.isEmpty())
+        QVERIFY(expected.contains(moved));
+    QCOMPARE(expected.size(), 2 + (moved.isEmpty() ? 0 : 1) + (since == "taken" ? 2 : 0));
+}
+
+// The name an unread file is kept under tells when it was moved aside.
+void RecordsFiles::theUnreadFilesNameIsTheLocalTimeOfTheSave()
+{
+    const QByteArray zone = qgetenv("TZ");
+    qputenv("TZ", "JST-9");
+    ::tzset();
+    const std::string name = unreadRecordsName(1797424496); // 2026-12-16T12:34:56Z
+    zone.isNull() ? qunsetenv("TZ") : qputenv("TZ", zone);
+    ::tzset();
+    QCOMPARE(QString::fromStdString(name), QStringLiteral("my.dat.unread-20261216-213456"));
+}
+
+// With no player's folder (no usable home) nothing is saved: not into the
+// folder the game was started from, whose records are another install's.
+void RecordsFiles::noFolderSavesNothingWhereTheGameWasStarted()
+{
+    GameFolder folder;
+    folder.write("dat/my.dat", "9\r\n9999\r\n");
+    char *before = ::getcwd(nullptr, 0);
+    QVERIFY(before);
+    QCOMPARE(::chdir(folder.path().c_str()), 0);
+    int code = 0;
+    try {
+        RecordsFile found = RecordsFile::absent;
+        saveRecords("", 3, 850, &found);
+    } catch (const IoError &e) {
+        code = e.code();
+    }
+    const int history = appendHistory(historyPath(""), "a line\n");
+    QCOMPARE(::chdir(before), 0);
+    std::free(before);
+    QCOMPARE(code, 103);
+    QCOMPARE(history, 103);
+    QCOMPARE(folder.read("dat/my.dat"), QByteArray("9\r\n9999\r\n"));
+    QCOMPARE(folder.list("dat"), QStringList{"my.dat"});
+    QCOMPARE(folder.list("."), QStringList{"dat"});
+}
+
+// A game stopped in the middle of its save holds its lock for good: the next
+// save waits a few seconds for it, then goes ahead on its own temporary file.
+void RecordsFiles::aLockHeldForGoodIsWaitedForOnlyAWhile()
+{
+    GameFolder folder;
+    folder.write("dat/my.dat", "10\r\n99999\r\n");
+    const int other = ::open(QFile::encodeName(folder.file("dat/my.dat")).constData(), O_WRONLY);
+    QCOMPARE(::flock(other, LOCK_EX), 0);
+    QCOMPARE(saveInChild(folder, 3, 850, {}), 0);
+    ::close(other);
+    QCOMPARE(folder.read("dat/my.dat"), QByteArray("3\r\n850\r\n"));
+    QCOMPARE(folder.list("dat"), QStringList{"my.dat"});
 }
 
 QTEST_APPLESS_MAIN(RecordsFiles)

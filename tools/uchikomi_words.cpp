@@ -1,18 +1,24 @@
 // uchikomi-words WORDS.txt NAME.dat: writes a UTF-8 list of words as the
 // game's word list, or refuses it and writes nothing.
+// uchikomi-words --spell LIST: prints each word with the keys of its guide.
 // Exit status: 0 written (warnings allowed), 1 refused or not written, 2 usage.
 
 #include "word_list_check.h"
 
+#include "app/options.h"
+#include "app/text.h"
 #include "game/records.h"
+#include "game/romaji.h"
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -22,21 +28,78 @@ constexpr int badUsage = 2;
 
 const char *const usage =
     "usage: uchikomi-words WORDS.txt NAME.dat\n"
+    "       uchikomi-words --spell WORDS.txt\n"
     "       uchikomi-words --help | --version\n"
     "Reads WORDS.txt, UTF-8 text with one word a line, and writes NAME.dat, the\n"
-    "game's word list (code page 932, CR LF line ends). A list with any error is\n"
-    "refused and nothing is written. A word that needs an input method to type\n"
-    "is written with a warning.\n"
-    "  --help     show this text\n"
-    "  --version  show the version\n";
+    "game's word list (code page 932, CR LF line ends). A line may give a word,\n"
+    "a tab and its reading in kana: the player types the reading. NAME.dat holds\n"
+    "one form a word, so such a word is written as its reading; uchikomi --words\n"
+    "WORDS.txt plays the list with the words as written. A list with any error\n"
+    "is refused and nothing is written. A word that needs an input method to\n"
+    "type (not in kana and without a reading) is written with a warning.\n"
+    "WORDS.txt must be a plain file of at most 64 KiB; NAME.dat, when it is\n"
+    "there, a plain file other than WORDS.txt (a link to one is written through).\n"
+    "  --spell      print each word, a tab and the keys the game's guide shows for\n"
+    "               it: romaji for a word in kana or with a reading\n"
+    "  --help, -h   show this text\n"
+    "  --version    show the version\n";
+
+// File names are echoed with their control characters escaped, so that none
+// can drive the terminal.
+std::string shown(const char *text)
+{
+    return printableArgument(text);
+}
 
 void print(FILE *to, const char *source, const char *kind, const Finding &finding)
 {
-    const QByteArray text = finding.text.toUtf8();
-    if (finding.line > 0)
-        std::fprintf(to, "%s:%d: %s: %s\n", source, finding.line, kind, text.constData());
-    else
-        std::fprintf(to, "%s: %s: %s\n", source, kind, text.constData());
+    std::fputs(findingLine(source, kind, finding).c_str(), to);
+}
+
+int badCommandLine(const std::string &problem)
+{
+    std::fprintf(stderr, "uchikomi-words: %s\n", problem.c_str());
+    std::fputs(usage, stderr);
+    return badUsage;
+}
+
+// Reads and checks LIST as for writing it, then prints each word as written,
+// a tab and its guide's keys.
+int spell(const char *source)
+{
+    QByteArray utf8;
+    if (const std::string problem = readWordSource(source, utf8); !problem.empty()) {
+        std::fprintf(stderr, "%s: error: %s\n", shown(source).c_str(), problem.c_str());
+        return refused;
+    }
+    const WordListCheck check = checkWordList(utf8);
+    for (const Finding &finding : check.errors)
+        print(stderr, source, "error", finding);
+    if (!check.errors.isEmpty())
+        return refused;
+    for (size_t i = 0; i < check.encoded.size(); ++i) {
+        const std::string &written = check.written[i].empty() ? check.encoded[i] : check.written[i];
+        std::printf("%s\t%s\n", toUnicode(written).toStdString().c_str(),
+                    toUnicode(romaji::spell(check.encoded[i])).toStdString().c_str());
+    }
+    return written;
+}
+
+// name.dat holds one form a word: a word with a reading goes in as its reading.
+void sayReadingsDropped(const char *source, const WordListCheck &check)
+{
+    if (check.readings == 0)
+        return;
+    size_t first = 0;
+    while (check.written[first].empty())
+        ++first;
+    const std::string which = check.readings == 1 ? std::string("the word with a reading is")
+                                                  : "the " + std::to_string(check.readings) + " words with a reading are";
+    std::fprintf(stderr,
+                 "%s: note: the word list holds one form a word, so %s written as read (%s as %s); "
+                 "uchikomi --words %s shows them as written\n",
+                 shown(source).c_str(), which.c_str(), toUnicode(check.written[first]).toStdString().c_str(),
+                 toUnicode(check.encoded[first]).toStdString().c_str(), shown(source).c_str());
 }
 
 // The game must read back exactly the words that were checked.
@@ -53,20 +116,58 @@ bool readsBackAsChecked(const std::string &onDisk, const WordListCheck &check)
     return true;
 }
 
-// Writes beside the target and renames over it, so a failure never leaves
-// a partial word list. Returns an empty text or what went wrong.
-std::string replaceWhole(const std::string &target, const WordListCheck &check)
+// The file a name stands for: a link's file, also one still to be made where
+// its folder is there; otherwise the name itself.
+std::string writtenThrough(const std::string &path)
 {
+    if (char *real = ::realpath(path.c_str(), nullptr)) {
+        const std::string file = real;
+        std::free(real);
+        return file;
+    }
+    char link[4096];
+    const ssize_t n = ::readlink(path.c_str(), link, sizeof link - 1);
+    if (n <= 0)
+        return path;
+    std::string target(link, static_cast<size_t>(n));
+    if (target[0] != '/') {
+        const size_t slash = path.rfind('/');
+        if (slash != std::string::npos)
+            target = path.substr(0, slash + 1) + target;
+    }
+    const size_t slash = target.rfind('/');
+    char *folder = ::realpath(slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash).c_str(), nullptr);
+    if (!folder)
+        return path;
+    const std::string file = std::string(folder) + '/' + target.substr(slash + 1);
+    std::free(folder);
+    struct stat st;
+    // A link on to a further missing link, or any such puzzle: the name itself.
+    return ::lstat(file.c_str(), &st) == 0 ? path : file;
+}
+
+// Writes beside the target and renames over it, so a failure never leaves
+// a partial word list. A link is written through, as the game's saves do,
+// and a file that is there keeps its mode. Returns an empty text or what
+// went wrong.
+std::string replaceWhole(const std::string &path, const WordListCheck &check)
+{
+    const std::string target = writtenThrough(path);
+    mode_t mode = 0;
+    struct stat st;
+    if (::stat(target.c_str(), &st) == 0) {
+        mode = st.st_mode & 07777;
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask;
+    }
+
     std::string temporary = target + ".XXXXXX";
-    const int fd = ::mkstemp(temporary.data());
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0)
         return std::strerror(errno);
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-
     int err = writeAll(fd, check.bytes);
-    if (err == 0 && ::fchmod(fd, 0666 & ~mask) != 0)
-        err = errno;
     if (err == 0 && ::fsync(fd) != 0)
         err = errno;
     if (::close(fd) != 0 && err == 0)
@@ -81,12 +182,28 @@ std::string replaceWhole(const std::string &target, const WordListCheck &check)
             problem = std::strerror(err);
         else if (!readsBackAsChecked(onDisk.toStdString(), check))
             problem = "the file did not read back as the words written";
-        else if (::rename(temporary.c_str(), target.c_str()) != 0)
+        // The mode last: one that lets nobody read must not stop the read-back.
+        else if (::chmod(temporary.c_str(), mode) != 0 || ::rename(temporary.c_str(), target.c_str()) != 0)
             problem = std::strerror(errno);
     }
     if (!problem.empty())
         ::unlink(temporary.c_str());
     return problem;
+}
+
+// Why the tool will not write the target, or an empty text: only a plain
+// file (or a link to one) is replaced, and never the source it reads.
+std::string refusedTarget(const char *source, const char *target)
+{
+    struct stat to;
+    if (::stat(target, &to) != 0)
+        return {};
+    if (!S_ISREG(to.st_mode))
+        return "it is not a plain file; nothing written";
+    struct stat from;
+    if (::stat(source, &from) == 0 && from.st_dev == to.st_dev && from.st_ino == to.st_ino)
+        return "it is the word source itself; nothing written";
+    return {};
 }
 
 void printLevels(const WordListCheck &check)
@@ -104,24 +221,49 @@ void printLevels(const WordListCheck &check)
 
 int main(int argc, char *argv[])
 {
-    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
-        std::fputs(usage, stdout);
-        return written;
+    std::vector<const char *> files;
+    bool spelling = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            std::fputs(usage, stdout);
+            return written;
+        }
+        if (arg == "--version") {
+            std::printf("uchikomi-words %s\n", UCHIKOMI_VERSION);
+            return written;
+        }
+        if (arg == "--spell") {
+            spelling = true;
+            continue;
+        }
+        if (arg.empty())
+            return badCommandLine("an empty argument names no file");
+        if (arg[0] == '-')
+            return badCommandLine("unknown option '" + shown(argv[i]) + "'");
+        files.push_back(argv[i]);
     }
-    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-        std::printf("uchikomi-words %s\n", UCHIKOMI_VERSION);
-        return written;
+    if (spelling) {
+        if (files.size() != 1) {
+            std::fputs(usage, stderr);
+            return badUsage;
+        }
+        return spell(files[0]);
     }
-    if (argc != 3) {
+    if (files.size() != 2) {
         std::fputs(usage, stderr);
         return badUsage;
     }
-    const char *source = argv[1];
-    const char *target = argv[2];
+    const char *source = files[0];
+    const char *target = files[1];
 
     QByteArray utf8;
     if (const std::string problem = readWordSource(source, utf8); !problem.empty()) {
-        std::fprintf(stderr, "%s: error: %s\n", source, problem.c_str());
+        std::fprintf(stderr, "%s: error: %s\n", shown(source).c_str(), problem.c_str());
+        return refused;
+    }
+    if (const std::string problem = refusedTarget(source, target); !problem.empty()) {
+        std::fprintf(stderr, "%s: error: %s\n", shown(target).c_str(), problem.c_str());
         return refused;
     }
 
@@ -131,16 +273,17 @@ int main(int argc, char *argv[])
     for (const Finding &finding : check.warnings)
         print(stderr, source, "warning", finding);
     if (!check.errors.isEmpty()) {
-        std::fprintf(stderr, "%s: refused, nothing written\n", target);
+        std::fprintf(stderr, "%s: refused, nothing written\n", shown(target).c_str());
         return refused;
     }
 
     const std::string problem = replaceWhole(target, check);
     if (!problem.empty()) {
-        std::fprintf(stderr, "%s: error: cannot write it: %s\n", target, problem.c_str());
+        std::fprintf(stderr, "%s: error: cannot write it: %s\n", shown(target).c_str(), problem.c_str());
         return refused;
     }
     printLevels(check);
-    std::printf("%s: %d words written\n", target, check.words);
+    std::printf("%s: %d words written\n", shown(target).c_str(), check.words);
+    sayReadingsDropped(source, check);
     return written;
 }

@@ -1,8 +1,11 @@
 #include "word_list_check.h"
 
+#include "app/options.h"
 #include "app/text.h"
 #include "game/game_state.h"
 #include "game/random.h"
+#include "game/records.h"
+#include "game/romaji.h"
 #include "game/text_reader.h"
 #include "play/word_picker.h"
 
@@ -73,9 +76,16 @@ QString quoted(char32_t c)
     return QStringLiteral("'%1' (%2)").arg(QString::fromUcs4(&c, 1), codePoint(c));
 }
 
+// Words are echoed at a length a message can hold.
+constexpr qsizetype longestEchoed = 40;
+
 QString quoted(const QString &word)
 {
-    return QLatin1Char('\'') + word + QLatin1Char('\'');
+    const QList<uint> characters = word.toUcs4();
+    if (characters.size() <= longestEchoed)
+        return QLatin1Char('\'') + word + QLatin1Char('\'');
+    return QLatin1Char('\'') + QString::fromUcs4(reinterpret_cast<const char32_t *>(characters.constData()), longestEchoed)
+        + QStringLiteral("\u2026' (%1 characters)").arg(characters.size());
 }
 
 // Characters that look like ones CP932 holds, and the one to use instead.
@@ -137,13 +147,34 @@ bool isBlank(const QString &word, qsizetype at)
 }
 
 // Only printable ASCII can be typed on every keyboard without an input
-// method. Returns the first character that cannot, or 0.
+// method, and kana, which the game converts from romaji. Returns the first
+// character that cannot, or 0.
 char32_t needsInputMethod(const QString &word)
 {
+    if (romaji::isKana(toCp932(word)))
+        return 0;
     for (const char32_t c : word.toUcs4())
         if (c < 0x20 || c > 0x7E)
             return c;
     return 0;
+}
+
+// Why a reading cannot be typed in romaji, or an empty text.
+QString readingProblem(const QString &reading)
+{
+    if (reading.isEmpty())
+        return QStringLiteral("no reading after the tab: a line is a word, or a word, a tab and its "
+                              "reading in kana");
+    for (const char32_t c : reading.toUcs4()) {
+        if (c == 9)
+            return QStringLiteral("a second tab: a line is a word, or a word, a tab and its reading in kana");
+        const QString one = QString::fromUcs4(&c, 1);
+        if (!romaji::isKana(toCp932(one)) || toUnicode(toCp932(one)) != one)
+            return QStringLiteral("the reading %1 is not kana: %2 cannot be typed in romaji; a reading "
+                                  "holds only hiragana, katakana and \u30FC")
+                .arg(quoted(reading), quoted(c));
+    }
+    return {};
 }
 
 } // namespace
@@ -180,10 +211,25 @@ WordListCheck checkWordList(const QByteArray &utf8)
             raw.chop(1);
 
         QStringDecoder decoder(QStringDecoder::Utf8);
-        const QString word = decoder.decode(raw);
+        QString word = decoder.decode(raw);
         if (decoder.hasError()) {
             check.errors.append({line, QStringLiteral("the line is not valid UTF-8")});
             continue;
+        }
+        const qsizetype tab = word.indexOf(QLatin1Char('\t'));
+        const bool hasReading = tab >= 0;
+        const QString reading = hasReading ? word.mid(tab + 1) : QString();
+        if (hasReading) {
+            word.truncate(tab);
+            if (word.trimmed().isEmpty()) {
+                check.errors.append({line, QStringLiteral("no word before the tab: a line is a word, or a word, "
+                                                          "a tab and its reading in kana")});
+                continue;
+            }
+            if (const QString problem = readingProblem(reading); !problem.isEmpty()) {
+                check.errors.append({line, problem});
+                continue;
+            }
         }
         bool usable = true;
         for (const char32_t c : word.toUcs4()) {
@@ -203,12 +249,16 @@ WordListCheck checkWordList(const QByteArray &utf8)
             continue;
         }
 
+        // The reading is what the player types and the picker measures.
+        const std::string writtenBytes = toCp932(word);
+        if (hasReading)
+            word = reading;
         const std::string bytes = toCp932(word);
         const int length = static_cast<int>(bytes.size());
         if (length > longestReplacement) {
             check.errors.append({line, QStringLiteral("%1 is %2 bytes in CP932; no level draws a word "
                                                       "over %3 bytes")
-                                           .arg(quoted(word)).arg(length).arg(longestReplacement)});
+                                           .arg(quoted(word), QString::number(length), QString::number(longestReplacement))});
             continue;
         }
         if (length > longestOrdinary) {
@@ -221,7 +271,7 @@ WordListCheck checkWordList(const QByteArray &utf8)
             check.warnings.append({line, QStringLiteral("%1 is %2 bytes; it is drawn only as the rare "
                                                         "long word at %3 (about one word in a hundred, "
                                                         "once the count has reached ten)")
-                                             .arg(quoted(word)).arg(length).arg(levels)});
+                                             .arg(quoted(word), QString::number(length), levels)});
         }
         if (isBlank(word, 0) || isBlank(word, word.size() - 1)) {
             const QString where = isBlank(word, 0) && isBlank(word, word.size() - 1)
@@ -237,6 +287,8 @@ WordListCheck checkWordList(const QByteArray &utf8)
                                                         "outside printable ASCII")
                                              .arg(quoted(word), quoted(c))});
         check.encoded.push_back(bytes);
+        check.written.push_back(hasReading ? writtenBytes : std::string());
+        check.readings += hasReading ? 1 : 0;
         check.bytes += bytes;
         check.bytes += "\r\n";
     }
@@ -265,9 +317,50 @@ WordListCheck checkWordList(const QByteArray &utf8)
     }
     if (!check.errors.isEmpty()) {
         check.encoded.clear();
+        check.written.clear();
         check.bytes.clear();
     }
     return check;
+}
+
+// File names and words are echoed with their control characters escaped,
+// so that none can drive the terminal.
+std::string findingLine(const std::string &source, const char *kind, const Finding &finding)
+{
+    const std::string shown = printableArgument(source);
+    const std::string where = finding.line > 0 ? shown + ":" + std::to_string(finding.line) : shown;
+    return where + ": " + kind + ": " + printableArgument(finding.text.toStdString()) + "\n";
+}
+
+std::string wordSourcePath(const std::string &nameOrFile, const std::string &assets)
+{
+    if (nameOrFile == "default" || nameOrFile == "japanese")
+        return joinPath(assets, "\\words\\" + nameOrFile + ".txt");
+    return nameOrFile;
+}
+
+bool readChosenWords(const std::string &nameOrFile, const std::string &assets, std::vector<ListedWord> &list,
+                     std::string &messages)
+{
+    const std::string path = wordSourcePath(nameOrFile, assets);
+    QByteArray utf8;
+    if (const std::string problem = readWordSource(path.c_str(), utf8); !problem.empty()) {
+        messages += printableArgument(path) + ": error: " + problem + "\n";
+        return false;
+    }
+    const WordListCheck check = checkWordList(utf8);
+    for (const Finding &finding : check.errors)
+        messages += findingLine(path, "error", finding);
+    for (const Finding &finding : check.warnings)
+        messages += findingLine(path, "warning", finding);
+    if (!check.errors.isEmpty()) {
+        messages += printableArgument(path) + ": refused, the game does not start\n";
+        return false;
+    }
+    list.clear();
+    for (size_t i = 0; i < check.encoded.size(); ++i)
+        list.push_back({check.encoded[i], check.written[i]});
+    return true;
 }
 
 int readWholeFile(const char *path, QByteArray &bytes)
@@ -275,12 +368,6 @@ int readWholeFile(const char *path, QByteArray &bytes)
     const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return errno;
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-        const int err = S_ISDIR(st.st_mode) ? EISDIR : errno;
-        ::close(fd);
-        return err;
-    }
     char buffer[4096];
     for (;;) {
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
@@ -301,9 +388,39 @@ int readWholeFile(const char *path, QByteArray &bytes)
 
 std::string readWordSource(const char *path, QByteArray &utf8)
 {
-    if (const int err = readWholeFile(path, utf8))
-        return std::string("cannot read it: ") + std::strerror(err);
-    return {};
+    // O_NONBLOCK: a pipe with no writer would hold the open for ever. Only a
+    // plain file is read, and only up to the limit: a device may never end.
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return std::string("cannot read it: ") + std::strerror(errno);
+    struct stat st = {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return S_ISDIR(st.st_mode) ? std::string("cannot read it: ") + std::strerror(EISDIR)
+                                   : std::string("cannot read it: it is not a plain file");
+    }
+    std::string problem;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n == 0)
+            break;
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            problem = std::string("cannot read it: ") + std::strerror(errno);
+            break;
+        }
+        if (utf8.size() + n > maxSourceBytes) {
+            problem = "too large: a word source holds at most " + std::to_string(maxSourceBytes) + " bytes";
+            break;
+        }
+        utf8.append(buffer, static_cast<qsizetype>(n));
+    }
+    ::close(fd);
+    if (!problem.empty())
+        utf8.clear();
+    return problem;
 }
 
 std::vector<std::string> readWordFile(const std::string &bytes)

@@ -6,6 +6,8 @@
 #   - the desktop entry's command starts the game from another folder; its
 #     window carries the icon and WM_CLASS, and closing it writes the records
 #     and the summary file in the install folder;
+#   - uchikomi-progress, through its launcher and the entry's action, finds
+#     the history in the install folder;
 #   - a reinstall keeps the records; uninstall removes everything else;
 #   - a word list of the player's own, made with the installed uchikomi-words,
 #     outlasts a reinstall and an uninstall.
@@ -87,6 +89,10 @@ rw_log "built game: WM_CLASS and built-in icon"
 out=$(bash "$SRC/packaging/install.sh" "$DIST" 2>&1) || rw_fail "install.sh failed: $out"
 same "$DIST/uchikomi" "$GAME/uchikomi"
 [ -x "$GAME/uchikomi" ] || rw_fail "the installed game is not executable"
+same "$DIST/uchikomi-progress" "$GAME/uchikomi-progress"
+[ -L "$LOCAL/bin/uchikomi-progress" ] || rw_fail "the progress launcher is no symbolic link"
+[ "$(readlink -f "$LOCAL/bin/uchikomi-progress")" = "$(readlink -f "$GAME/uchikomi-progress")" ] ||
+    rw_fail "the progress launcher leads to $(readlink -f "$LOCAL/bin/uchikomi-progress")"
 for picture in "$SRC"/assets/cg/*.bmp; do
     same "$picture" "$GAME/cg/$(basename "$picture")"
 done
@@ -108,6 +114,11 @@ fi
 for list in "$SRC"/assets/words/*.txt; do
     same "$list" "$GAME/words/$(basename "$list")"
 done
+for page in uchikomi uchikomi-words uchikomi-progress; do
+    same "$DIST/man/$page.6" "$LOCAL/share/man/man6/$page.6"
+    grep -q "^\.TH .* \"uchikomi [0-9.]*\"" "$LOCAL/share/man/man6/$page.6" ||
+        rw_fail "the manual page $page.6 has no version: $(head -n 1 "$LOCAL/share/man/man6/$page.6")"
+done
 
 entry="$LOCAL/share/applications/$APP_ID.desktop"
 desktop-file-validate "$entry" || rw_fail "the installed desktop entry does not validate"
@@ -115,7 +126,8 @@ desktop-file-validate "$entry" || rw_fail "the installed desktop entry does not 
 launcher="\"$LOCAL/bin/uchikomi\""
 commands=$(grep '^Exec=' "$entry")
 [ "$commands" = "$(printf 'Exec=%s%s\n' "$launcher" '' "$launcher" ' --pace easy' "$launcher" ' --pace hard' \
-                      "$launcher" ' --pace arcade' "$launcher" ' --calm')" ] ||
+                      "$launcher" ' --pace arcade' "$launcher" ' --calm' "$launcher" ' --words japanese' \
+                      "\"$LOCAL/bin/uchikomi-progress\"" '')" ] ||
     rw_fail "the installed entry runs: $commands"
 grep -qxF "TryExec=$LOCAL/bin/uchikomi" "$entry" || rw_fail "$(grep '^TryExec=' "$entry")"
 diff <(grep -v '^Exec=\|^TryExec=' "$SRC/packaging/$APP_ID.desktop") <(grep -v '^Exec=\|^TryExec=' "$entry") ||
@@ -147,6 +159,22 @@ title=$(xdotool getwindowname "$RW_WID")
 [[ $title == *" ― easy" ]] || rw_fail "the easy action's window is titled \"$title\""
 rw_close_game
 rw_log "the easy action started the easy pace"
+
+# The "日本語" action plays the Japanese list it finds in the install folder.
+start_game "$(sed -n '/^\[Desktop Action japanese\]/,/^\[/s/^Exec=//p' "$entry")"
+rw_close_game
+! grep -q 'error:\|warning:' "$RW_WORK/game.log" || rw_fail "the Japanese list: $(cat "$RW_WORK/game.log")"
+rw_log "the Japanese action started with the installed Japanese list"
+# uchikomi-progress reads the history of the install folder: none yet, as
+# no game was played; the action opens its window all the same.
+out=$(cd "$RW_WORK/elsewhere" && "$LOCAL/bin/uchikomi-progress" --table) || rw_fail "uchikomi-progress --table failed"
+[ "$(head -n 1 <<<"$out")" = "No games yet: $GAME/dat/history.csv is not there yet." ] ||
+    rw_fail "uchikomi-progress --table says: $out"
+start_game "$(sed -n '/^\[Desktop Action progress\]/,/^\[/s/^Exec=//p' "$entry")"
+title=$(xdotool getwindowname "$RW_WID")
+[[ $title == "成績 "* ]] || rw_fail "the progress action's window is titled \"$title\""
+rw_close_game
+rw_log "uchikomi-progress found the install folder's history; its action opened its window"
 
 # --- a reinstall keeps the records and the summary
 printf '5\r\n300\r\n' >"$GAME/dat/my.dat"

@@ -9,7 +9,9 @@
 #     player's folder with an empty records file, the close writes the
 #     records and the summary there, and nothing is written into the tree;
 #   - a second start reads those records (the gallery opens on picture 1),
-#     and XDG_DATA_HOME moves the player's folder.
+#     and XDG_DATA_HOME moves the player's folder;
+#   - uchikomi-progress, unpacked too, reads the history in the player's
+#     folder, or in the one XDG_DATA_HOME names, with no display.
 # It installs nothing and leaves nothing outside its scratch folder.
 #   tests/package/check_package.sh DEB_DIR
 set -euo pipefail
@@ -53,15 +55,18 @@ rw_log "lintian: no error, warning or pedantic tag; $(grep -c '^I: ' <<<"$report
 ROOT="$RW_WORK/root"
 dpkg-deb -x "$deb" "$ROOT"
 dpkg-deb -f "$deb" Depends | grep -q 'fonts-ipafont-gothic' || rw_fail "Depends lacks the fonts: $(dpkg-deb -f "$deb" Depends)"
+dpkg-deb -f "$deb" Depends | grep -q 'libqt6charts6' || rw_fail "Depends lacks Qt Charts: $(dpkg-deb -f "$deb" Depends)"
 links=$(find "$ROOT" -type l -lname '/*' -printf '%P -> %l\n')
 [ -z "$links" ] || rw_fail "links by absolute path: $links"
 desktop-file-validate "$ROOT/usr/share/applications/io.github.uchikomi.Uchikomi.desktop" ||
     rw_fail "the installed desktop entry does not validate"
-grep -qx 'Exec=/usr/games/uchikomi --calm' "$ROOT/usr/share/applications/io.github.uchikomi.Uchikomi.desktop" ||
-    rw_fail "the desktop entry's calm action: $(grep '^Exec=' "$ROOT/usr/share/applications/io.github.uchikomi.Uchikomi.desktop")"
+for command in 'uchikomi --calm' 'uchikomi --words japanese' uchikomi-progress; do
+    grep -qx "Exec=/usr/games/$command" "$ROOT/usr/share/applications/io.github.uchikomi.Uchikomi.desktop" ||
+        rw_fail "the desktop entry runs no /usr/games/$command: $(grep '^Exec=' "$ROOT/usr/share/applications/io.github.uchikomi.Uchikomi.desktop")"
+done
 appstreamcli validate --no-net "$ROOT/usr/share/metainfo/io.github.uchikomi.Uchikomi.metainfo.xml" >/dev/null ||
     rw_fail "the installed metainfo does not validate"
-for program in uchikomi uchikomi-words; do
+for program in uchikomi uchikomi-words uchikomi-progress; do
     [ -x "$ROOT/usr/games/$program" ] || rw_fail "no /usr/games/$program"
     [ -s "$ROOT/usr/share/man/man6/$program.6.gz" ] || rw_fail "no manual page for $program"
 done
@@ -78,11 +83,14 @@ chown "$owner" "$HOME_DIR" "$RW_WORK/runtime" "$RW_WORK/elsewhere"
 PLAYER="$HOME_DIR/.local/share/uchikomi"
 GAME="$ROOT/usr/share/games/uchikomi"
 
-# start_packaged [VAR=VALUE...]: the unpacked game, from another folder, as the player.
+# start_packaged [VAR=VALUE...] [-- OPTION...]: the unpacked game, from another
+# folder, as the player.
 start_packaged() {
+    local options=()
     game_env "$HOME_DIR"
-    GAME_ENV+=("$@")
-    (cd "$RW_WORK/elsewhere" && exec "${GAME_ENV[@]}" "${player[@]}" "$ROOT/usr/games/uchikomi") \
+    while [ $# -gt 0 ] && [ "$1" != -- ]; do GAME_ENV+=("$1"); shift; done
+    [ $# -eq 0 ] || { shift; options=("$@"); }
+    (cd "$RW_WORK/elsewhere" && exec "${GAME_ENV[@]}" "${player[@]}" "$ROOT/usr/games/uchikomi" "${options[@]}") \
         >"$RW_WORK/game.log" 2>&1 &
     RW_GAME_PID=$!
     rw_wait_window
@@ -117,4 +125,35 @@ rw_expect_bytes "$RW_WORK/data/uchikomi/dat/my.dat" '0\r\n0\r\n'
 rw_expect_bytes "$PLAYER/dat/my.dat" '3\r\n120\r\n'
 [ "$(snapshot)" = "$before" ] || rw_fail "the game wrote into the unpacked tree"
 rw_log "XDG_DATA_HOME: the player's folder there"
+
+# The desktop entry's "日本語" action: the package's Japanese list, found from
+# the game's own folder, read with nothing to say about it.
+start_packaged -- --words japanese
+rw_close_game
+! grep -q 'error:\|warning:' "$RW_WORK/game.log" || rw_fail "the Japanese list: $(cat "$RW_WORK/game.log")"
+rw_log "--words japanese: the package's list played"
+
+# uchikomi-progress as the player, with no display: the history of the
+# player's folder, or of the one XDG_DATA_HOME names.
+progress() {
+    (cd "$RW_WORK/elsewhere" && "${player[@]}" env -i PATH=/usr/bin:/bin HOME="$HOME_DIR" LANG=C.UTF-8 \
+        XDG_RUNTIME_DIR="$RW_WORK/runtime" "$@" \
+        "$ROOT/usr/games/uchikomi-progress" "${progress_args[@]}")
+}
+printf '%s\n' 'ended,pace,calm,words,outcome,level,score,right,missed,letters,answer_ms' \
+    '2026-12-16T12:34:56+09:00,hard,0,name.dat,gameover,2,1234,15,9,66,840' >"$PLAYER/dat/history.csv"
+chown "$owner" "$PLAYER/dat/history.csv"
+progress_args=(--table)
+out=$(progress) || rw_fail "uchikomi-progress --table failed: $out"
+grep -q '^2026-12-16T12:34:56+09:00  hard  *0  gameover  *2  *1234 ' <<<"$out" || rw_fail "uchikomi-progress --table: $out"
+progress_args=(--save "$RW_WORK/elsewhere/chart.png")
+progress >/dev/null 2>&1 || rw_fail "uchikomi-progress --save failed"
+[ "$(identify -format '%m %w %h' "$RW_WORK/elsewhere/chart.png")" = "PNG 1000 800" ] || rw_fail "no chart saved"
+rm "$RW_WORK/elsewhere/chart.png"
+progress_args=(--table)
+out=$(progress XDG_DATA_HOME="$RW_WORK/data") || rw_fail "uchikomi-progress --table failed: $out"
+[ "$(head -n 1 <<<"$out")" = "No games yet: $RW_WORK/data/uchikomi/dat/history.csv is not there yet." ] ||
+    rw_fail "uchikomi-progress with XDG_DATA_HOME: $out"
+[ "$(snapshot)" = "$before" ] || rw_fail "uchikomi-progress wrote into the unpacked tree"
+rw_log "uchikomi-progress: the player's history read, a chart saved, XDG_DATA_HOME followed"
 rw_log "PASS"

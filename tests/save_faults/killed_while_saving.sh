@@ -48,8 +48,8 @@ state_of() {
 # "renaming" when the kill came while the rename was held, else "not".
 rename_seen() {
     local pattern=$1
-    if grep -q "rename(\"[^\"]*$pattern\.tmp\", .*) = 0" "$LOG"; then echo renamed
-    elif grep -q "rename(\"[^\"]*$pattern\.tmp\"" "$LOG"; then echo renaming
+    if grep -q "rename(\"[^\"]*$pattern\.uchikomi-save-[^\"]*\", .*) = 0" "$LOG"; then echo renamed
+    elif grep -q "rename(\"[^\"]*$pattern\.uchikomi-save-[^\"]*\"" "$LOG"; then echo renaming
     else echo not
     fi
 }
@@ -76,7 +76,7 @@ for tenths in 0 1 2 3 4 5 6 7 8 9 10 11 12 13; do
 
     started=""
     for _ in $(seq 1000); do
-        grep -q 'my\.dat\.tmp' "$LOG" && { started=$(rw_mark); break; }
+        grep -q 'my\.dat\.uchikomi-save-' "$LOG" && { started=$(rw_mark); break; }
         kill -0 "$game" 2>/dev/null || break
         sleep 0.01
     done
@@ -110,14 +110,20 @@ done
 [ -n "${seen[new old]:-}" ] || rw_fail "no kill landed between the records file and the summary file"
 rw_log "$rounds kills, each file old or new and whole: ${!seen[*]}"
 
-# A temporary file left by a killed save does not stand in the way of the next.
+# A temporary file left by a killed save does not stand in the way of the
+# next, which removes it once it is older than a save takes: no save holds
+# its lock any more.
 export ASAN_OPTIONS=$asan_options
 RW_PREFIX=()
 printf "$OLD_RECORDS" >"$GAME/dat/my.dat"
+leftovers=$(find "$GAME" -name '*.uchikomi-save-??????' | wc -l)
+[ "$leftovers" -gt 0 ] || rw_fail "no kill left a temporary file to clean up"
+find "$GAME" -name '*.uchikomi-save-??????' -exec touch -d '2 minutes ago' {} +
 rw_start_game
 rw_close_game
 rw_expect_bytes "$GAME/dat/my.dat" "$NEW_RECORDS"
 rw_expect_summary 7 900
-left=$(find "$GAME" -name '*.tmp' | head -n 1)
+left=$(find "$GAME" -name '*.tmp' -o -name '*.uchikomi-save-??????' | head -n 1)
 [ -z "$left" ] || rw_fail "a temporary file was left behind: $left"
+rw_log "the $leftovers temporary files killed saves left were removed"
 rw_log "PASS"

@@ -8,7 +8,7 @@
 #   save_fault.sh CASE DIST REFERENCE_BOX
 #
 # CASE: disk-full, file-size, file-size-summary, read-only-file,
-# file-is-folder, read-only-folder, no-dat-folder. Needs root: the disk is
+# file-is-folder, read-only-folder, no-dat-folder, unreadable-records. Needs root: the disk is
 # a small tmpfs, and the read-only cases run the game as nobody.
 fault=${1:?usage: $0 CASE DIST REFERENCE_BOX}
 shift
@@ -46,7 +46,7 @@ expect_old_files() {
 
 no_temporary_left() {
     local left
-    left=$(find "$GAME" -name '*.tmp' | head -n 1)
+    left=$(find "$GAME" -name '*.tmp' -o -name '*.uchikomi-save-??????' | head -n 1)
     [ -z "$left" ] || rw_fail "a temporary file was left behind: $left"
 }
 
@@ -120,6 +120,27 @@ read-only-folder)
     chmod 755 "$GAME/dat"
     rw_expect_bytes "$GAME/dat/my.dat" "$NEW_RECORDS"
     rw_expect_summary 7 900
+    no_temporary_left
+    rw_log "PASS"
+    exit 0
+    ;;
+unreadable-records)
+    # The start cannot read the records: it says so and plays from 0; the
+    # close keeps the file aside instead of writing over it.
+    rw_run_as nobody
+    chmod 200 "$GAME/dat/my.dat"
+    rw_launch_game
+    rw_expect_box "$OPEN_FAILED
+記録ファイル dat/my.dat を読み込めませんでした。閉じるときに上書きはせず、同じフォルダに my.dat.unread-日付-時刻 という名前で残します."
+    rw_close_game
+    rw_expect_bytes "$GAME/dat/my.dat" '0\r\n0\r\n'
+    rw_expect_summary 0 0
+    aside=$(cd "$GAME/dat" && ls -d my.dat.unread-* 2>/dev/null)
+    [[ $aside =~ ^my\.dat\.unread-[0-9]{8}-[0-9]{6}$ ]] || rw_fail "no single file kept aside: ${aside:-none}"
+    [ "$(stat -c %a "$GAME/dat/$aside")" = 200 ] || rw_fail "$aside lost its mode"
+    chmod 600 "$GAME/dat/$aside"
+    rw_expect_bytes "$GAME/dat/$aside" "$OLD_RECORDS"
+    grep -q "kept as dat/$aside" "$RW_WORK/game.log" || rw_fail "the game did not say where it kept the file"
     no_temporary_left
     rw_log "PASS"
     exit 0

@@ -1,0 +1,113 @@
+// The romaji converter on any keys for any word in kana. The input's first
+// byte is the word's length, the next ones its kana; then each byte is a key
+// (printable ASCII), a Backspace (8), RETURN (13), or 1 and a kana typed as
+// it is. After every step the text holds only printable ASCII and kana; a
+// key leaves the converted text before it as it was; a Backspace takes one
+// pending letter or else one character; RETURN only makes a lone pending n
+// ん; the guide is no longer than a spelling. The guide's spelling of the
+// word types the word.
+
+#include "game/romaji.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Every hiragana, katakana and ー the converter knows, in code page 932.
+std::vector<std::string> allKana()
+{
+    std::vector<std::string> out;
+    for (int trail = 0x9F; trail <= 0xF1; ++trail)
+        out.push_back({'\x82', static_cast<char>(trail)});
+    for (int trail = 0x40; trail <= 0x96; ++trail)
+        if (trail != 0x7F)
+            out.push_back({'\x83', static_cast<char>(trail)});
+    out.push_back("\x81\x5B");
+    return out;
+}
+
+[[noreturn]] void broken(const char *rule, const std::string &before, const std::string &after)
+{
+    std::fprintf(stderr, "rule broken: %s (%zu bytes before, %zu after)\n", rule, before.size(), after.size());
+    std::abort();
+}
+
+bool plainOrKana(const std::string &text)
+{
+    for (size_t at = 0; at < text.size();) {
+        const size_t n = romaji::charLength(text, at);
+        if (n == 1 ? (text[at] < 0x20 || text[at] > 0x7E) : !romaji::isKana(text.substr(at, n)))
+            return false;
+        at += n;
+    }
+    return true;
+}
+
+std::string lessLastCharacter(const std::string &text)
+{
+    size_t last = 0;
+    for (size_t at = 0; at < text.size(); at += romaji::charLength(text, at))
+        last = at;
+    return text.substr(0, last);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    static const std::vector<std::string> kana = allKana();
+    if (size == 0)
+        return 0;
+    size_t at = 0;
+    const size_t length = 1 + data[at++] % 8;
+    std::string target;
+    for (size_t i = 0; i < length && at < size; ++i)
+        target += kana[data[at++] % kana.size()];
+
+    romaji::Converter converter;
+    converter.reset("", target);
+    while (at < size) {
+        const uint8_t b = data[at++];
+        const std::string before = converter.text();
+        const std::string pending = converter.pending();
+        const std::string converted = before.substr(0, before.size() - pending.size());
+        if (b == 8) {
+            converter.backspace();
+            const std::string after = converter.text();
+            const std::string expected = !pending.empty() ? before.substr(0, before.size() - 1) : lessLastCharacter(before);
+            if (after != expected)
+                broken("a Backspace takes one pending letter or else one character", before, after);
+        } else if (b == '\r') {
+            converter.finish();
+            const std::string after = converter.text();
+            const bool madeN = pending == "n" && after.size() == before.size() + 1
+                && after.compare(0, before.size() - 1, before, 0, before.size() - 1) == 0
+                && romaji::isKana(after.substr(after.size() - 2));
+            if (pending == "n" ? !madeN : after != before)
+                broken("RETURN makes a lone pending n a kana and nothing else", before, after);
+        } else if ((b == 1 && at < size) || (b >= 0x20 && b <= 0x7E)) {
+            if (b == 1)
+                converter.type(kana[data[at++] % kana.size()]);
+            else
+                converter.type(std::string(1, static_cast<char>(b)));
+            if (converter.text().compare(0, converted.size(), converted) != 0)
+                broken("a key leaves the converted text as it was", before, converter.text());
+        } else {
+            continue;
+        }
+        if (!plainOrKana(converter.text()))
+            broken("the text holds only printable ASCII and kana", before, converter.text());
+        // No spelling takes more than two keys a byte of kana.
+        const romaji::Guide guide = converter.guide();
+        if (guide.typed.size() + guide.rest.size() > 2 * target.size() + converter.pending().size())
+            broken("the guide is at most two keys a byte of the word, and the keys pending", before,
+                   guide.typed + guide.rest);
+    }
+    if (romaji::typed(romaji::spell(target), target) != target)
+        broken("the guide's spelling of the word types the word", target, romaji::spell(target));
+    return 0;
+}

@@ -1,0 +1,311 @@
+#include "progress/charts.h"
+
+#include "progress/summary.h"
+
+#include <QChart>
+#include <QChartView>
+#include <QCoreApplication>
+#include <QImage>
+#include <QLabel>
+#include <QLineSeries>
+#include <QPainter>
+#include <QSaveFile>
+#include <QScatterSeries>
+#include <QSvgGenerator>
+#include <QValueAxis>
+#include <QVBoxLayout>
+#include <cmath>
+
+namespace {
+
+// More points than a chart is wide only cost time: past this, a point
+// stands for the mean of a run of games.
+constexpr size_t maxPoints = 1000;
+constexpr size_t averageOf = 10;
+
+// The plot areas' background is theirs alone, so that the tests find the
+// plot area in a saved picture, and in it the averages by their colours.
+const QColor plotBackground(247, 247, 240);
+const QColor speedAverageColour(8, 81, 156);
+const QColor accuracyAverageColour(217, 72, 1);
+const QColor speedColour(158, 202, 225);
+const QColor accuracyColour(253, 174, 107);
+const QColor scoreColour(35, 139, 69);
+const QColor levelColour(106, 81, 163);
+
+QString number(double value)
+{
+    return QString::number(std::lround(value));
+}
+
+// 1, 2 or 5 times a power of ten, for about `ticks` steps over `span`.
+double niceStep(double span, int ticks)
+{
+    const double raw = std::max(span / ticks, 1.0);
+    const double power = std::pow(10.0, std::floor(std::log10(raw)));
+    for (const double m : {1.0, 2.0, 5.0})
+        if (raw <= m * power)
+            return m * power;
+    return 10 * power;
+}
+
+QValueAxis *valueAxis(const QString &title, double low, double high, const QString &format)
+{
+    auto *axis = new QValueAxis;
+    axis->setTitleText(title);
+    axis->setRange(low, high);
+    axis->setLabelFormat(format);
+    return axis;
+}
+
+// Ticks every `step` from 0; the top leaves room for a marker on it.
+QValueAxis *boundedAxis(const QString &title, double top, double step)
+{
+    QValueAxis *axis = valueAxis(title, 0, top * 1.06, QStringLiteral("%d"));
+    axis->setTickType(QValueAxis::TicksDynamic);
+    axis->setTickAnchor(0);
+    axis->setTickInterval(step);
+    return axis;
+}
+
+// Games counted from 1, ticks on whole games.
+QValueAxis *gamesAxis(size_t games)
+{
+    QValueAxis *axis = valueAxis(QStringLiteral("ゲーム（古い順）"), 0.5, static_cast<double>(games) + 0.5,
+                                 QStringLiteral("%d"));
+    axis->setTickType(QValueAxis::TicksDynamic);
+    axis->setTickAnchor(1);
+    axis->setTickInterval(niceStep(static_cast<double>(games), 8));
+    return axis;
+}
+
+// The top of an axis from 0 that holds every value with a little room.
+double topFor(const std::vector<ChartPoint> &points, double least)
+{
+    double top = least;
+    for (const ChartPoint &p : points)
+        top = std::max(top, p.value);
+    const double step = niceStep(top * 1.1, 5);
+    return std::ceil(top * 1.1 / step) * step;
+}
+
+template <typename Series>
+Series *series(const QString &name, const QColor &colour, const std::vector<ChartPoint> &points)
+{
+    auto *s = new Series;
+    s->setName(name);
+    s->setColor(colour);
+    QList<QPointF> list;
+    list.reserve(static_cast<qsizetype>(points.size()));
+    for (const ChartPoint &p : points)
+        list.append(QPointF(p.game, p.value));
+    s->replace(list);
+    return s;
+}
+
+QScatterSeries *dots(const QString &name, const QColor &colour, const std::vector<ChartPoint> &points)
+{
+    auto *s = series<QScatterSeries>(name, colour, points);
+    s->setMarkerSize(points.size() > 200 ? 4 : 7);
+    s->setBorderColor(colour);
+    return s;
+}
+
+QLineSeries *line(const QString &name, const QColor &colour, const std::vector<ChartPoint> &points)
+{
+    auto *s = series<QLineSeries>(name, colour, points);
+    QPen pen(colour, 2.5);
+    s->setPen(pen);
+    // A single game's average is a point, which a line alone would not show.
+    s->setPointsVisible(points.size() == 1);
+    return s;
+}
+
+QChart *newChart(const QString &title)
+{
+    auto *chart = new QChart;
+    chart->setTitle(title);
+    chart->legend()->setAlignment(Qt::AlignBottom);
+    chart->setPlotAreaBackgroundBrush(plotBackground);
+    chart->setPlotAreaBackgroundVisible(true);
+    chart->setMargins(QMargins(6, 6, 6, 6));
+    return chart;
+}
+
+void attach(QChart *chart, QAbstractSeries *s, QAbstractAxis *x, QAbstractAxis *y)
+{
+    chart->addSeries(s);
+    s->attachAxis(x);
+    s->attachAxis(y);
+}
+
+QString perGame(size_t run)
+{
+    return run == 1 ? QStringLiteral("1 ゲームごと") : QStringLiteral("%1 ゲームごとの平均").arg(run);
+}
+
+QString dateAndTime(const std::string &ended)
+{
+    return QString::fromStdString(ended.substr(0, 10) + ' ' + ended.substr(11, 5));
+}
+
+QString speedAndAccuracy(const std::optional<double> &speed, const std::optional<double> &right)
+{
+    QString text;
+    if (speed)
+        text += QStringLiteral("、%1 文字/分").arg(number(*speed));
+    if (right)
+        text += QStringLiteral("、正確さ %1%").arg(number(*right));
+    return text;
+}
+
+} // namespace
+
+ProgressCharts::ProgressCharts(QWidget *parent)
+    : QWidget(parent)
+    , heading_(new QLabel(this))
+    , best_(new QLabel(this))
+    , today_(new QLabel(this))
+    , speed_(new QChartView(this))
+    , score_(new QChartView(this))
+{
+    setAutoFillBackground(true);
+    QPalette p = palette();
+    p.setColor(QPalette::Window, Qt::white);
+    setPalette(p);
+    QFont big = heading_->font();
+    big.setPointSizeF(big.pointSizeF() * 1.3);
+    big.setBold(true);
+    heading_->setFont(big);
+    for (QChartView *view : {speed_, score_})
+        view->setRenderHint(QPainter::Antialiasing);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(heading_);
+    layout->addWidget(best_);
+    layout->addWidget(today_);
+    layout->addWidget(speed_, 3);
+    layout->addWidget(score_, 2);
+}
+
+void ProgressCharts::setChart(QChartView *view, QChart *chart)
+{
+    QChart *old = view->chart();
+    view->setChart(chart);
+    delete old;
+}
+
+void ProgressCharts::setGames(const std::vector<PlayedGame> &games, const std::string &pace,
+                             const std::string &today)
+{
+    const size_t n = games.size();
+    const QString paceName = QString::fromStdString(pace);
+    heading_->setText(n == 0 ? QStringLiteral("%1：まだゲームがありません").arg(paceName)
+                             : QStringLiteral("%1 の成績：%2 ゲーム（%3 〜 %4）")
+                                   .arg(paceName)
+                                   .arg(n)
+                                   .arg(QString::fromStdString(games.front().ended.substr(0, 10)),
+                                        QString::fromStdString(games.back().ended.substr(0, 10))));
+    if (const PlayedGame *best = bestGame(games)) {
+        best_->setText(QStringLiteral("最高のゲーム：スコア %1、レベル %2（%3）、%4%5")
+                           .arg(best->score)
+                           .arg(best->level)
+                           .arg(QString::fromLatin1(outcomeName(best->outcome)), dateAndTime(best->ended),
+                                speedAndAccuracy(lettersPerMinute(*best), accuracy(*best))));
+    } else {
+        best_->clear();
+    }
+    const DaySummary day = summaryOfDay(games, today);
+    today_->setText(day.games == 0 ? QStringLiteral("今日：まだ遊んでいません")
+                                   : QStringLiteral("今日：%1 ゲーム、最高スコア %2%3")
+                                         .arg(day.games)
+                                         .arg(day.bestScore)
+                                         .arg(speedAndAccuracy(day.lettersPerMinute, day.accuracy)));
+
+    std::vector<std::optional<double>> speed(n), right(n), score(n), level(n);
+    for (size_t i = 0; i < n; ++i) {
+        speed[i] = lettersPerMinute(games[i]);
+        right[i] = accuracy(games[i]);
+        score[i] = games[i].score;
+        level[i] = games[i].level;
+    }
+    const size_t run = gamesAPoint(n, maxPoints);
+
+    const std::vector<ChartPoint> speedPoints = chartPoints(speed, maxPoints);
+    const std::vector<ChartPoint> speedAverage = chartPoints(movingAverage(speed, averageOf), maxPoints);
+    QChart *chart = newChart(QStringLiteral("速さと正確さ"));
+    QValueAxis *x = gamesAxis(n);
+    QValueAxis *perMinute = valueAxis(QStringLiteral("文字/分"), 0, topFor(speedPoints, 100), QStringLiteral("%d"));
+    QValueAxis *percent = boundedAxis(QStringLiteral("正確さ（%）"), 100, 20);
+    chart->addAxis(x, Qt::AlignBottom);
+    chart->addAxis(perMinute, Qt::AlignLeft);
+    chart->addAxis(percent, Qt::AlignRight);
+    attach(chart, dots(QStringLiteral("文字/分（%1）").arg(perGame(run)), speedColour, speedPoints), x, perMinute);
+    attach(chart, dots(QStringLiteral("正確さ（%1）").arg(perGame(run)), accuracyColour, chartPoints(right, maxPoints)),
+           x, percent);
+    attach(chart, line(QStringLiteral("文字/分（直近 10 ゲームの平均）"), speedAverageColour, speedAverage), x,
+           perMinute);
+    attach(chart,
+           line(QStringLiteral("正確さ（直近 10 ゲームの平均）"), accuracyAverageColour,
+                chartPoints(movingAverage(right, averageOf), maxPoints)),
+           x, percent);
+    setChart(speed_, chart);
+
+    const std::vector<ChartPoint> scorePoints = chartPoints(score, maxPoints);
+    chart = newChart(QStringLiteral("スコアと到達レベル"));
+    x = gamesAxis(n);
+    QValueAxis *points = valueAxis(QStringLiteral("スコア"), 0, topFor(scorePoints, 100), QStringLiteral("%d"));
+    QValueAxis *levels = boundedAxis(QStringLiteral("到達レベル"), 10, 2);
+    chart->addAxis(x, Qt::AlignBottom);
+    chart->addAxis(points, Qt::AlignLeft);
+    chart->addAxis(levels, Qt::AlignRight);
+    QLineSeries *scoreLine = line(QStringLiteral("スコア（%1）").arg(perGame(run)), scoreColour, scorePoints);
+    scoreLine->setPointsVisible(scorePoints.size() <= 200);
+    attach(chart, scoreLine, x, points);
+    attach(chart, dots(QStringLiteral("到達レベル（%1）").arg(perGame(run)), levelColour, chartPoints(level, maxPoints)),
+           x, levels);
+    setChart(score_, chart);
+}
+
+QString saveCharts(const std::vector<PlayedGame> &games, const std::string &pace, const std::string &today,
+                   const QString &file, const std::string &format, QSize size)
+{
+    ProgressCharts charts;
+    charts.setGames(games, pace, today);
+    charts.resize(size);
+    // Never shown: a first rendering gives the widgets their sizes, and the
+    // events it posts lay the charts out at those sizes.
+    {
+        QImage scratch(1, 1, QImage::Format_ARGB32);
+        QPainter painter(&scratch);
+        charts.render(&painter);
+    }
+    QCoreApplication::processEvents();
+
+    QSaveFile out(file);
+    if (!out.open(QIODevice::WriteOnly))
+        return out.errorString();
+    if (format == "svg") {
+        QSvgGenerator svg;
+        svg.setOutputDevice(&out);
+        svg.setSize(size);
+        svg.setViewBox(QRect(QPoint(0, 0), size));
+        svg.setTitle(QStringLiteral("Uchikomi: %1").arg(QString::fromStdString(pace)));
+        QPainter painter(&svg);
+        charts.render(&painter);
+    } else {
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        {
+            QPainter painter(&image);
+            charts.render(&painter);
+        }
+        if (!image.save(&out, "PNG")) {
+            out.cancelWriting();
+            return out.errorString().isEmpty() ? QStringLiteral("the picture could not be written") : out.errorString();
+        }
+    }
+    if (!out.commit())
+        return out.errorString();
+    return QString();
+}

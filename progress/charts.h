@@ -1,0 +1,38 @@
+#pragma once
+
+#include "game/history.h"
+
+#include <QString>
+#include <QWidget>
+#include <string>
+#include <vector>
+
+class QChart;
+class QChartView;
+class QLabel;
+
+// The progress of the games of one pace: a heading with the best game and
+// today's, letters a minute and accuracy game by game with the average of
+// the last 10 games, and the score and level reached.
+class ProgressCharts : public QWidget {
+public:
+    explicit ProgressCharts(QWidget *parent = nullptr);
+
+    // The games of the pace, in the history's order; today is "YYYY-MM-DD".
+    void setGames(const std::vector<PlayedGame> &games, const std::string &pace, const std::string &today);
+
+private:
+    void setChart(QChartView *view, QChart *chart);
+
+    QLabel *heading_;
+    QLabel *best_;
+    QLabel *today_;
+    QChartView *speed_;
+    QChartView *score_;
+};
+
+// The charts of the games at this size, drawn with no window into a PNG or
+// SVG file that appears whole or not at all. Returns what went wrong, or
+// an empty text.
+QString saveCharts(const std::vector<PlayedGame> &games, const std::string &pace, const std::string &today,
+                   const QString &file, const std::string &format, QSize size);

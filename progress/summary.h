@@ -1,0 +1,58 @@
+#pragma once
+
+#include "game/history.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+// What uchikomi-progress makes of the history: each game's speed and
+// accuracy, their moving averages, the best game and today's, the table.
+
+// Letters a minute over the time spent on the right answers; none when
+// nothing was answered right, or in no measurable time.
+std::optional<double> lettersPerMinute(const PlayedGame &game);
+
+// Right answers in percent of right and missed; none with neither.
+std::optional<double> accuracy(const PlayedGame &game);
+
+// For each game with a value, the mean of its value and those of the games
+// with one before it, `window` values in all at most; none where the game
+// has none.
+std::vector<std::optional<double>> movingAverage(const std::vector<std::optional<double>> &values, size_t window);
+
+// The games of one pace, in the history's order, and how many they are.
+std::vector<PlayedGame> gamesAt(const std::vector<PlayedGame> &games, const std::string &pace);
+size_t countAt(const std::vector<PlayedGame> &games, const std::string &pace);
+
+// The pace of the last game; empty with no games.
+std::string lastPace(const std::vector<PlayedGame> &games);
+
+// The highest score, the earliest of equals; null with no games.
+const PlayedGame *bestGame(const std::vector<PlayedGame> &games);
+
+struct DaySummary {
+    int games = 0;
+    int32_t bestScore = 0;
+    std::optional<double> lettersPerMinute; // over all the day's right answers
+    std::optional<double> accuracy;
+};
+
+// The games whose end falls on this date, "YYYY-MM-DD" as written.
+DaySummary summaryOfDay(const std::vector<PlayedGame> &games, const std::string &date);
+
+// Points to draw: one a game, or where there are more games than
+// maxPoints, the mean of each run of games that share a point, placed at
+// the run's middle game. Games without a value are left out.
+struct ChartPoint {
+    double game; // counted from 1
+    double value;
+};
+std::vector<ChartPoint> chartPoints(const std::vector<std::optional<double>> &values, size_t maxPoints);
+
+// Games that share a point of chartPoints.
+size_t gamesAPoint(size_t games, size_t maxPoints);
+
+// The games as an aligned text table, the last `last` of them (all with 0),
+// the names of the word lists in the last column.
+std::string historyTable(const std::vector<PlayedGame> &games, size_t last);

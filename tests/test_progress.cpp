@@ -1,0 +1,482 @@
+// uchikomi-progress: its command line, the figures it makes of the games,
+// its table, and the built program answering with no display at all: the
+// table, a chart saved as PNG or SVG whose plot area holds the data, an
+// empty or missing history told in friendly words, lines it cannot read
+// counted once.
+
+#include "progress/options.h"
+#include "progress/summary.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/stat.h>
+#include <vector>
+
+namespace {
+
+ProgressCommandLine parse(const QStringList &args)
+{
+    std::vector<QByteArray> bytes{"uchikomi-progress"};
+    for (const QString &arg : args)
+        bytes.push_back(arg.toUtf8());
+    std::vector<const char *> argv;
+    for (const QByteArray &b : bytes)
+        argv.push_back(b.constData());
+    return parseProgressCommandLine(static_cast<int>(argv.size()), argv.data());
+}
+
+PlayedGame game(const char *pace, int right, int missed, int letters, int answerMs, int score = 1000)
+{
+    PlayedGame g;
+    g.ended = "2026-12-16T12:34:56+09:00";
+    g.pace = pace;
+    g.words = "name.dat";
+    g.outcome = GameEnd::gameover;
+    g.level = 2;
+    g.score = score;
+    g.right = right;
+    g.missed = missed;
+    g.letters = letters;
+    g.answerMs = right > 0 ? answerMs : noAnswerTime;
+    return g;
+}
+
+using Values = std::vector<std::optional<double>>;
+
+QString shown(const Values &values)
+{
+    QStringList out;
+    for (const auto &v : values)
+        out << (v ? QString::number(*v) : QStringLiteral("-"));
+    return out.join(' ');
+}
+
+// The built program, copied with a history of its own beside it, run with
+// nothing in its environment but a runtime folder: no display, no
+// platform, no home.
+class Installed {
+public:
+    Installed()
+    {
+        QDir(dir_.path()).mkdir("dat");
+        QDir(dir_.path()).mkdir("runtime");
+        QFile::setPermissions(file("runtime"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        program_ = dir_.filePath("uchikomi-progress");
+        if (!QFile::copy(QStringLiteral(UCHIKOMI_PROGRESS), program_))
+            qFatal("cannot copy the program");
+    }
+
+    QString file(const QString &name) const { return dir_.filePath(name); }
+    QString history() const { return file("dat/history.csv"); }
+
+    void write(const QByteArray &bytes) const
+    {
+        QFile f(history());
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
+            qFatal("cannot write the history");
+    }
+
+    struct Run {
+        int status;
+        QString out;
+        QString err;
+    };
+
+    Run run(const QStringList &args) const
+    {
+        QProcess p;
+        QProcessEnvironment env;
+        // A sanitizer build of the program reports leaks of the system's libraries as they are.
+        env.insert("ASAN_OPTIONS", "detect_leaks=0");
+        env.insert("XDG_RUNTIME_DIR", file("runtime"));
+        p.setProcessEnvironment(env);
+        p.start(program_, args);
+        if (!p.waitForFinished(60000)) {
+            p.kill();
+            p.waitForFinished();
+            return {-1, QString(), QStringLiteral("still running after 60 s")};
+        }
+        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2,
+                QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+    }
+
+private:
+    QTemporaryDir dir_;
+    QString program_;
+};
+
+QByteArray historyOf(const std::vector<PlayedGame> &games, const QByteArray &more = QByteArray())
+{
+    QByteArray bytes = QByteArray(historyHeader) + "\n";
+    for (const PlayedGame &g : games)
+        bytes += QByteArray::fromStdString(historyLine(g));
+    return bytes + more;
+}
+
+// Pixels of exactly this colour.
+int countOf(const QImage &image, const QRect &area, QRgb colour)
+{
+    int n = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            n += (image.pixel(x, y) & 0xffffff) == (colour & 0xffffff);
+    return n;
+}
+
+// The bounding box of the plot areas' background, which nothing else has,
+// within the rows given.
+QRect plotArea(const QImage &image, int top, int bottom)
+{
+    const QRgb background = qRgb(247, 247, 240) & 0xffffff;
+    QRect box;
+    for (int y = top; y < bottom; ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if ((image.pixel(x, y) & 0xffffff) == background)
+                box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(PlayedGame)
+
+class ProgressTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void optionsChooseWhatIsShown_data();
+    void optionsChooseWhatIsShown();
+    void wrongOptionsAreRefusedWithTheUsage_data();
+    void wrongOptionsAreRefusedWithTheUsage();
+    void speedAndAccuracyAreLeftOutWhereNothingWasAnswered_data();
+    void speedAndAccuracyAreLeftOutWhereNothingWasAnswered();
+    void theAverageIsOfTheLastGamesThatHaveAValue();
+    void longHistoriesAreDrawnAsMeansOfRunsOfGames();
+    void theBestGameAndTodays();
+    void theTableLinesUpItsColumnsAndKeepsTheLastGames();
+    void theProgramAnswersWithoutADisplay_data();
+    void theProgramAnswersWithoutADisplay();
+    void theTableOfTheProgramListsTheGamesAndCountsWhatItCannotRead();
+    void aMissingOrEmptyHistoryIsToldInFriendlyWords_data();
+    void aMissingOrEmptyHistoryIsToldInFriendlyWords();
+    void aPipeInPlaceOfTheHistoryIsNotWaitedOn();
+    void aSavedPngHoldsTheDataInItsPlotArea();
+    void aSavedSvgIsAPictureOfTheSameLines();
+    void aChartThatCannotBeWrittenLeavesNothing();
+};
+
+void ProgressTest::optionsChooseWhatIsShown_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<bool>("table");
+    QTest::addColumn<bool>("all");
+    QTest::addColumn<QString>("save");
+    QTest::addColumn<QString>("pace");
+    QTest::newRow("the window") << QStringList() << false << false << "" << "";
+    QTest::newRow("the table") << QStringList{"--table"} << true << false << "" << "";
+    QTest::newRow("all of it") << QStringList{"--table", "--all"} << true << true << "" << "";
+    QTest::newRow("a PNG") << QStringList{"--save", "chart.png"} << false << false << "chart.png" << "";
+    QTest::newRow("an SVG, with =, in capitals") << QStringList{"--save=a/b.SVG"} << false << false << "a/b.SVG" << "";
+    QTest::newRow("a pace") << QStringList{"--pace", "hard"} << false << false << "" << "hard";
+    QTest::newRow("table and chart of a pace")
+        << QStringList{"--pace=easy", "--save", "c.png", "--table"} << true << false << "c.png" << "easy";
+}
+
+void ProgressTest::optionsChooseWhatIsShown()
+{
+    QFETCH(QStringList, args);
+    QFETCH(bool, table);
+    QFETCH(bool, all);
+    QFETCH(QString, save);
+    QFETCH(QString, pace);
+    const ProgressCommandLine line = parse(args);
+    QVERIFY(line.run);
+    QVERIFY(line.err.empty());
+    QCOMPARE(line.options.table, table);
+    QCOMPARE(line.options.all, all);
+    QCOMPARE(QString::fromStdString(line.options.save), save);
+    QCOMPARE(QString::fromStdString(line.options.pace), pace);
+}
+
+void ProgressTest::wrongOptionsAreRefusedWithTheUsage_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("problem");
+    QTest::newRow("unknown option") << QStringList{"--chart"} << "unknown option '--chart'";
+    QTest::newRow("an argument") << QStringList{"history.csv"} << "unexpected argument 'history.csv'";
+    QTest::newRow("no file to save") << QStringList{"--save"} << "--save needs a FILE ending in .png or .svg";
+    QTest::newRow("a JPEG") << QStringList{"--save", "c.jpg"}
+                            << "--save writes PNG or SVG: name a FILE ending in .png or .svg, not 'c.jpg'";
+    QTest::newRow("no ending") << QStringList{"--save", "png"}
+                               << "--save writes PNG or SVG: name a FILE ending in .png or .svg, not 'png'";
+    QTest::newRow("a dot in a folder's name only") << QStringList{"--save", "a.png/chart"}
+                                                   << "--save writes PNG or SVG: name a FILE ending in .png or "
+                                                      ".svg, not 'a.png/chart'";
+    QTest::newRow("unknown pace") << QStringList{"--pace", "slow"}
+                                  << "unknown pace 'slow': choose easy, normal, hard or arcade";
+    QTest::newRow("no pace") << QStringList{"--pace"} << "--pace needs a NAME: easy, normal, hard or arcade";
+    QTest::newRow("--all alone") << QStringList{"--all"} << "--all goes with --table";
+}
+
+void ProgressTest::wrongOptionsAreRefusedWithTheUsage()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, problem);
+    const ProgressCommandLine line = parse(args);
+    QVERIFY(!line.run);
+    QCOMPARE(line.status, 2);
+    QVERIFY(line.out.empty());
+    const QString err = QString::fromStdString(line.err);
+    QCOMPARE(err.section('\n', 0, 0), "uchikomi-progress: " + problem);
+    QCOMPARE(err.section('\n', 1), QString::fromStdString(parse({"--help"}).out));
+}
+
+void ProgressTest::speedAndAccuracyAreLeftOutWhereNothingWasAnswered_data()
+{
+    QTest::addColumn<PlayedGame>("g");
+    QTest::addColumn<double>("perMinute"); // -1: none
+    QTest::addColumn<double>("percent");
+    // 30 letters in 10 answers of 1.2 s: 30 letters in 12 s.
+    QTest::newRow("ten right, five missed") << game("normal", 10, 5, 30, 1200) << 150.0 << 100.0 * 10 / 15;
+    QTest::newRow("all missed") << game("normal", 0, 8, 0, 0) << -1.0 << 0.0;
+    QTest::newRow("nothing answered at all") << game("normal", 0, 0, 0, 0) << -1.0 << -1.0;
+    QTest::newRow("answered at the first frame") << game("arcade", 3, 0, 9, 0) << -1.0 << 100.0;
+}
+
+void ProgressTest::speedAndAccuracyAreLeftOutWhereNothingWasAnswered()
+{
+    QFETCH(PlayedGame, g);
+    QFETCH(double, perMinute);
+    QFETCH(double, percent);
+    const auto speed = lettersPerMinute(g);
+    const auto right = accuracy(g);
+    QCOMPARE(speed.has_value(), perMinute >= 0);
+    if (speed)
+        QCOMPARE(*speed, perMinute);
+    QCOMPARE(right.has_value(), percent >= 0);
+    if (right)
+        QCOMPARE(*right, percent);
+}
+
+// Games without a value are passed over, in the window and in the mean.
+void ProgressTest::theAverageIsOfTheLastGamesThatHaveAValue()
+{
+    const Values values = {1, 2, std::nullopt, 3, 4, 5};
+    QCOMPARE(shown(movingAverage(values, 3)), QStringLiteral("1 1.5 - 2 3 4"));
+    Values twelve;
+    for (int i = 1; i <= 12; ++i)
+        twelve.push_back(i);
+    QCOMPARE(*movingAverage(twelve, 10).back(), 7.5);
+    QVERIFY(movingAverage({}, 10).empty());
+}
+
+void ProgressTest::longHistoriesAreDrawnAsMeansOfRunsOfGames()
+{
+    const Values few = {5, std::nullopt, 7};
+    const std::vector<ChartPoint> one = chartPoints(few, 1000);
+    QCOMPARE(one.size(), size_t(2));
+    QCOMPARE(one[1].game, 3.0);
+    QCOMPARE(one[1].value, 7.0);
+
+    Values many;
+    for (int i = 1; i <= 2500; ++i)
+        many.push_back(i % 2 ? std::optional<double>(i) : std::nullopt);
+    QCOMPARE(gamesAPoint(many.size(), 1000), size_t(3));
+    const std::vector<ChartPoint> points = chartPoints(many, 1000);
+    QCOMPARE(points.size(), size_t(833));
+    // Games 1 to 3, of which 1 and 3 have values.
+    QCOMPARE(points[0].game, 2.0);
+    QCOMPARE(points[0].value, 2.0);
+    // The last run, game 2500 alone, has no value and no point; the one
+    // before it is of games 2497 to 2499.
+    QCOMPARE(points.back().game, 2498.0);
+}
+
+void ProgressTest::theBestGameAndTodays()
+{
+    std::vector<PlayedGame> games = {game("normal", 10, 5, 30, 1200, 500), game("normal", 20, 0, 80, 1000, 900),
+                                     game("normal", 5, 5, 10, 1500, 900)};
+    games[0].ended = "2026-12-15T23:59:59+09:00";
+    QCOMPARE(bestGame(games), &games[1]);
+    QCOMPARE(bestGame({}), nullptr);
+
+    const DaySummary day = summaryOfDay(games, "2026-12-16");
+    QCOMPARE(day.games, 2);
+    QCOMPARE(day.bestScore, 900);
+    // 90 letters in 20 s + 7.5 s; 25 right of 30.
+    QCOMPARE(*day.lettersPerMinute, 90 * 60000.0 / 27500);
+    QCOMPARE(*day.accuracy, 100.0 * 25 / 30);
+    QCOMPARE(summaryOfDay(games, "2026-12-17").games, 0);
+}
+
+void ProgressTest::theTableLinesUpItsColumnsAndKeepsTheLastGames()
+{
+    std::vector<PlayedGame> games = {game("normal", 10, 5, 30, 1200, 500), game("easy", 0, 0, 0, 0, 12345)};
+    games[1].outcome = GameEnd::closed;
+    games[1].words = "日本語.txt";
+    const std::string expected =
+        "ended                      pace    calm  outcome   level  score  right  missed  letters  answer_ms  per_min  accuracy  words\n"
+        "2026-12-16T12:34:56+09:00  normal     0  gameover      2    500     10       5       30       1200      150       67%  name.dat\n"
+        "2026-12-16T12:34:56+09:00  easy       0  closed        2  12345      0       0        0          -        -         -  日本語.txt\n";
+    QCOMPARE(QString::fromStdString(historyTable(games, 0)), QString::fromStdString(expected));
+    const QStringList last = QString::fromStdString(historyTable(games, 1)).split('\n');
+    QCOMPARE(last.size(), 3);
+    QVERIFY(last[1].contains("closed"));
+}
+
+void ProgressTest::theProgramAnswersWithoutADisplay_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("out");
+    QTest::addColumn<QString>("err");
+    QTest::newRow("help") << QStringList{"--help"} << 0 << QString::fromStdString(parse({"--help"}).out) << "";
+    QTest::newRow("version") << QStringList{"--version"} << 0
+                             << QString("uchikomi-progress " UCHIKOMI_VERSION "\n") << "";
+    QTest::newRow("wrong option") << QStringList{"--chart"} << 2 << ""
+                                  << QString::fromStdString(parse({"--chart"}).err);
+    QTest::newRow("Qt's options") << QStringList{"-platform", "xcb"} << 2 << ""
+                                  << QString::fromStdString(parse({"-platform"}).err);
+}
+
+void ProgressTest::theProgramAnswersWithoutADisplay()
+{
+    QFETCH(QStringList, args);
+    QFETCH(int, status);
+    QFETCH(QString, out);
+    QFETCH(QString, err);
+    const Installed installed;
+    const Installed::Run run = installed.run(args);
+    QCOMPARE(run.err, err);
+    QCOMPARE(run.out, out);
+    QCOMPARE(run.status, status);
+}
+
+void ProgressTest::theTableOfTheProgramListsTheGamesAndCountsWhatItCannotRead()
+{
+    const Installed installed;
+    std::vector<PlayedGame> games;
+    for (int i = 1; i <= 25; ++i)
+        games.push_back(game(i == 25 ? "easy" : "normal", i, 1, 3 * i, 1000, 100 * i));
+    installed.write(historyOf(games, "garbage\n" + QByteArray::fromStdString(historyLine(games[0])).left(30)));
+
+    Installed::Run run = installed.run({"--table"});
+    QCOMPARE(run.status, 0);
+    QStringList lines = run.out.split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 1 + 20 + 1);
+    QVERIFY(lines[0].startsWith("ended "));
+    QVERIFY2(lines[1].contains("  600 ") && lines[20].contains(" easy "), qPrintable(run.out));
+    QCOMPARE(lines[21], QStringLiteral("(the last 20 of 25 games; --all lists every one)"));
+    QCOMPARE(run.err, "uchikomi-progress: 2 lines of " + installed.history() + " could not be read and are left out\n");
+
+    run = installed.run({"--table", "--all", "--pace", "normal"});
+    lines = run.out.split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 1 + 24);
+    QVERIFY(!run.out.contains(" easy "));
+}
+
+void ProgressTest::aMissingOrEmptyHistoryIsToldInFriendlyWords_data()
+{
+    QTest::addColumn<bool>("exists");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("missing") << false << QByteArray() << "is not there yet";
+    QTest::newRow("empty") << true << QByteArray() << "holds none";
+    QTest::newRow("the header alone") << true << QByteArray(historyHeader) + "\n" << "holds none";
+}
+
+void ProgressTest::aMissingOrEmptyHistoryIsToldInFriendlyWords()
+{
+    QFETCH(bool, exists);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, said);
+    const Installed installed;
+    if (exists)
+        installed.write(bytes);
+    for (const QStringList &args : {QStringList{"--table"}, QStringList{"--save", "chart.png"}}) {
+        const Installed::Run run = installed.run(args);
+        QCOMPARE(run.status, 0);
+        QVERIFY2(run.out.startsWith("No games yet: " + installed.history() + " " + said + ".\n"), qPrintable(run.out));
+        QVERIFY(run.out.contains("Each game of Uchikomi"));
+        QCOMPARE(run.err, QString());
+    }
+    QVERIFY(!QFileInfo::exists(installed.file("chart.png")));
+}
+
+void ProgressTest::aPipeInPlaceOfTheHistoryIsNotWaitedOn()
+{
+    const Installed installed;
+    QCOMPARE(::mkfifo(QFile::encodeName(installed.history()).constData(), 0644), 0);
+    const Installed::Run run = installed.run({"--table"});
+    QCOMPARE(run.status, 1);
+    QCOMPARE(run.err, "uchikomi-progress: cannot read " + installed.history() + ": not a plain file\n");
+}
+
+// DISPLAY is unset: the chart is drawn offscreen, at 1000x800. Both plot
+// areas are found by their background; the upper one holds the averages.
+void ProgressTest::aSavedPngHoldsTheDataInItsPlotArea()
+{
+    const Installed installed;
+    std::vector<PlayedGame> games;
+    for (int i = 0; i < 30; ++i)
+        games.push_back(game("hard", 20 + i, 10 - i / 3, 100 + 5 * i, 1200 - 10 * i, 1000 + 50 * i));
+    games.push_back(game("easy", 5, 5, 5, 5));
+    installed.write(historyOf(games));
+
+    const QString file = installed.file("chart.png");
+    const Installed::Run run = installed.run({"--save", file, "--pace", "hard"});
+    QCOMPARE(run.status, 0);
+    QCOMPARE(run.out, QString());
+    QCOMPARE(run.err, QString());
+    QImage image;
+    QVERIFY(image.load(file, "PNG"));
+    QCOMPARE(image.size(), QSize(1000, 800));
+
+    const QRect upper = plotArea(image, 0, 450);
+    const QRect lower = plotArea(image, 450, 800);
+    QVERIFY2(upper.width() > 600 && upper.height() > 200, qPrintable(QStringLiteral("%1x%2").arg(upper.width()).arg(upper.height())));
+    QVERIFY(lower.width() > 600 && lower.height() > 100);
+    const int speed = countOf(image, upper, qRgb(8, 81, 156));
+    const int right = countOf(image, upper, qRgb(217, 72, 1));
+    QVERIFY2(speed > 300 && right > 300, qPrintable(QStringLiteral("speed %1, accuracy %2").arg(speed).arg(right)));
+    // Scores and levels below.
+    QVERIFY(countOf(image, lower, qRgb(35, 139, 69)) > 300);
+    QVERIFY(countOf(image, lower, qRgb(106, 81, 163)) > 100);
+    QVERIFY(QDir(installed.file(".")).entryList(QStringList{"*.png*"}, QDir::Files) == QStringList{"chart.png"});
+}
+
+void ProgressTest::aSavedSvgIsAPictureOfTheSameLines()
+{
+    const Installed installed;
+    installed.write(historyOf({game("normal", 10, 5, 30, 1200), game("normal", 12, 2, 40, 1100)}));
+    const QString file = installed.file("chart.svg");
+    const Installed::Run run = installed.run({"--save", file});
+    QCOMPARE(run.status, 0);
+    QFile svg(file);
+    QVERIFY(svg.open(QIODevice::ReadOnly));
+    const QByteArray text = svg.readAll();
+    QVERIFY(text.startsWith("<?xml"));
+    QVERIFY(text.contains("<svg") && text.trimmed().endsWith("</svg>"));
+    QVERIFY(text.contains("viewBox=\"0 0 1000 800\""));
+    QVERIFY(text.contains("<title>Uchikomi: normal</title>"));
+    QVERIFY(text.contains("#08519c") && text.contains("#d94801"));
+}
+
+void ProgressTest::aChartThatCannotBeWrittenLeavesNothing()
+{
+    const Installed installed;
+    installed.write(historyOf({game("normal", 10, 5, 30, 1200)}));
+    const Installed::Run run = installed.run({"--save", installed.file("no/such/folder/chart.png")});
+    QCOMPARE(run.status, 1);
+    QVERIFY2(run.err.startsWith("uchikomi-progress: cannot write " + installed.file("no/such/folder/chart.png") + ": "),
+             qPrintable(run.err));
+    QVERIFY(!QFileInfo::exists(installed.file("no")));
+}
+
+QTEST_GUILESS_MAIN(ProgressTest)
+#include "test_progress.moc"
