@@ -282,12 +282,81 @@ QImage Label::cover() const
     return drawn;
 }
 
+void Label::setHalo(TColor colour, int width)
+{
+    haloColour_ = colour;
+    haloWidth_ = width;
+    setContentsMargins(width, width, width, width);
+    laid_.reset();
+    fitToCaption();
+    update();
+}
+
+// The text's coverage spread over a disc of the halo's width, in the halo's
+// colour, and the text drawn over it.
+const QImage &Label::haloed(const QColor &colour)
+{
+    Laid::Inked &made = laid_->haloed;
+    if (!made.image.isNull() && made.colour == colour)
+        return made.image;
+    QImage ink(size(), QImage::Format_ARGB32_Premultiplied);
+    ink.fill(Qt::transparent);
+    QPainter painter(&ink);
+    painter.setPen(Qt::white);
+    drawLines(painter);
+    painter.end();
+
+    // Widened row by row, then taken down the columns: a disc of radius r
+    // is, at each height dy, a row of half-width reach[|dy|].
+    const int r = haloWidth_;
+    const int w = ink.width(), h = ink.height();
+    std::vector<int> reach(static_cast<size_t>(r) + 1);
+    for (int dy = 0; dy <= r; ++dy)
+        reach[static_cast<size_t>(dy)] = static_cast<int>(std::sqrt(r * r + r - dy * dy));
+    // wide[k][y * w + x]: the most coverage within k pixels of (x, y) on its row.
+    std::vector<std::vector<uchar>> wide(static_cast<size_t>(r) + 1, std::vector<uchar>(static_cast<size_t>(w) * h));
+    for (int y = 0; y < h; ++y) {
+        const auto *row = reinterpret_cast<const QRgb *>(ink.constScanLine(y));
+        uchar *out = wide[0].data() + static_cast<size_t>(y) * w;
+        for (int x = 0; x < w; ++x)
+            out[x] = static_cast<uchar>(qAlpha(row[x]));
+    }
+    for (int k = 1; k <= r; ++k)
+        for (int y = 0; y < h; ++y) {
+            const uchar *in = wide[static_cast<size_t>(k) - 1].data() + static_cast<size_t>(y) * w;
+            uchar *out = wide[static_cast<size_t>(k)].data() + static_cast<size_t>(y) * w;
+            for (int x = 0; x < w; ++x)
+                out[x] = std::max({in[x], x > 0 ? in[x - 1] : uchar(0), x + 1 < w ? in[x + 1] : uchar(0)});
+        }
+    const QRgb halo = 0xff000000u | haloColour_;
+    QImage image(size(), QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < h; ++y) {
+        auto *row = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < w; ++x) {
+            uchar alpha = 0;
+            for (int dy = std::max(-r, -y); dy <= r && y + dy < h; ++dy)
+                alpha = std::max(alpha, wide[static_cast<size_t>(reach[static_cast<size_t>(std::abs(dy))])][static_cast<size_t>(y + dy) * w + x]);
+            row[x] = qPremultiply(qRgba(qRed(halo), qGreen(halo), qBlue(halo), alpha));
+        }
+    }
+    painter.begin(&image);
+    painter.setPen(colour);
+    drawLines(painter);
+    painter.end();
+    made = {colour, image};
+    return made.image;
+}
+
 void Label::paintEvent(QPaintEvent *)
 {
     if (text().isEmpty())
         return;
     layOut();
     QPainter painter(this);
+    if (haloWidth_ > 0) {
+        painter.drawImage(0, 0, haloed(palette().color(foregroundRole())));
+        return;
+    }
     if (const QImage *image = inked(palette().color(foregroundRole()))) {
         painter.drawImage(0, 0, *image);
         return;

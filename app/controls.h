@@ -43,6 +43,9 @@ public:
     TColor fontColor() const { return fontColor_; }
     // How often the caption was laid out for painting.
     int layouts() const { return layouts_; }
+    // A halo of this colour and width round the text, room for it kept on
+    // every side; none when the width is 0.
+    void setHalo(TColor colour, int width);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -57,11 +60,15 @@ private:
     // image would not give the pixels of drawing it or is not made yet.
     const QImage *inked(const QColor &colour);
     QImage cover() const;
+    // The text in its colour over its halo, made once per text and colour.
+    const QImage &haloed(const QColor &colour);
 
     Sizing sizing_;
     std::string caption_;
     TColor fontColor_ = clBlack;
     int rightEdge_ = 0;
+    TColor haloColour_ = clWhite;
+    int haloWidth_ = 0;
 
     struct Laid {
         QString text;
@@ -81,6 +88,7 @@ private:
             QImage image;
         };
         std::vector<Inked> inked;
+        Inked haloed;
     };
     std::unique_ptr<Laid> laid_;
     int layouts_ = 0;

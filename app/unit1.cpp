@@ -155,6 +155,9 @@ TForm1::TForm1(const Options &options, QWidget *parent)
     state_l2->anchorRight(495, 32);
     state_l2->setCaption(title);
     state_l2->hide();
+    if (look_->statusHaloWidth > 0)
+        for (Label *status : {state_l, state_l2})
+            status->setHalo(look_->statusHalo, look_->statusHaloWidth);
 
     Label1 = new Label(this, Label::Sizing::GrowRight);
     Label1->move(512, 180);
