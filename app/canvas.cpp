@@ -290,7 +290,7 @@ Canvas &Image::canvas()
             if (compared.isEmpty())
                 return;
             drawnSince_ += compared;
-            if (!commitPosted_) {
+            if (!commitPosted_ && held_ == 0) {
                 commitPosted_ = true;
                 QCoreApplication::postEvent(this, new QEvent(commitEvent));
             }

@@ -141,6 +141,22 @@ public:
     // screen shows, where that is known. Done after every handler; call it
     // to paint at once.
     void commit();
+    // For its lifetime the drawings wait for its end to be committed, with
+    // no event posted for them: a frame is committed as it ends.
+    class Held {
+    public:
+        explicit Held(Image &image) : image_(image) { ++image_.held_; }
+        ~Held()
+        {
+            if (--image_.held_ == 0)
+                image_.commit();
+        }
+        Held(const Held &) = delete;
+        Held &operator=(const Held &) = delete;
+
+    private:
+        Image &image_;
+    };
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -157,6 +173,7 @@ private:
     // Drawn where the screen is known, since the last commit.
     QRegion drawnSince_;
     bool commitPosted_ = false;
+    int held_ = 0;
     // What the screen shows of the field, where known: small paints keep it,
     // so that a picture that stands still repaints only what really changed.
     QImage shown_;

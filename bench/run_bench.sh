@@ -37,7 +37,7 @@ export DBUS_SESSION_BUS_ADDRESS=disabled:
 say "frame tick on the offscreen surface"
 "$BIN/bench_frame" >>"$FIG" 2>"$WORK/frame.log" || { cat "$FIG" "$WORK/frame.log" >&2; exit 1; }
 if [ "${BENCH_CALLGRIND:-1}" = 1 ]; then
-    say "instructions per frame under callgrind, both looks (about 5 minutes)"
+    say "instructions per frame under callgrind, both looks (about 2 minutes)"
     "$SRC/bench/instructions_per_tick.sh" "$BIN/bench_frame" >>"$FIG"
     LOOK=calm "$SRC/bench/instructions_per_tick.sh" "$BIN/bench_frame" >>"$FIG"
 fi
