@@ -190,7 +190,9 @@ const QImage *Label::inked(const QColor &colour)
         if (++laid_->paints <= 3)
             return nullptr;
         laid_->covered = true;
-        laid_->coverage = cover();
+        // On a scaled screen the text is drawn at the screen's pixels.
+        if (devicePixelRatioF() == 1.0)
+            laid_->coverage = cover();
     }
     if (laid_->coverage.isNull())
         return nullptr;
@@ -229,6 +231,22 @@ QImage Label::cover() const
     painter.setPen(Qt::white);
     drawLines(painter);
     painter.end();
+
+    // On an opaque surface, as on the window, the glyphs may come in the
+    // screen's subpixel colours, which a coverage cannot stand for.
+    QImage opaque(size(), QImage::Format_RGB32);
+    opaque.fill(Qt::black);
+    painter.begin(&opaque);
+    painter.setPen(Qt::white);
+    drawLines(painter);
+    painter.end();
+    for (int y = 0; y < opaque.height(); ++y) {
+        const auto *row = reinterpret_cast<const QRgb *>(opaque.constScanLine(y));
+        const auto *alpha = reinterpret_cast<const QRgb *>(drawn.constScanLine(y));
+        for (int x = 0; x < opaque.width(); ++x)
+            if (qRed(row[x]) != qGreen(row[x]) || qGreen(row[x]) != qBlue(row[x]) || qRed(row[x]) != qAlpha(alpha[x]))
+                return QImage();
+    }
 
     painter.begin(&turns);
     painter.setCompositionMode(QPainter::CompositionMode_Plus);
@@ -299,7 +317,10 @@ const QImage &Label::haloed(const QColor &colour)
     Laid::Inked &made = laid_->haloed;
     if (!made.image.isNull() && made.colour == colour)
         return made.image;
-    QImage ink(size(), QImage::Format_ARGB32_Premultiplied);
+    // At the screen's pixels, so that a scaled screen shows it sharp.
+    const qreal ratio = devicePixelRatioF();
+    QImage ink(size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    ink.setDevicePixelRatio(ratio);
     ink.fill(Qt::transparent);
     QPainter painter(&ink);
     painter.setPen(Qt::white);
@@ -308,7 +329,7 @@ const QImage &Label::haloed(const QColor &colour)
 
     // Widened row by row, then taken down the columns: a disc of radius r
     // is, at each height dy, a row of half-width reach[|dy|].
-    const int r = haloWidth_;
+    const int r = qRound(haloWidth_ * ratio);
     const int w = ink.width(), h = ink.height();
     std::vector<int> reach(static_cast<size_t>(r) + 1);
     for (int dy = 0; dy <= r; ++dy)
@@ -329,7 +350,8 @@ const QImage &Label::haloed(const QColor &colour)
                 out[x] = std::max({in[x], x > 0 ? in[x - 1] : uchar(0), x + 1 < w ? in[x + 1] : uchar(0)});
         }
     const QRgb halo = 0xff000000u | haloColour_;
-    QImage image(size(), QImage::Format_ARGB32_Premultiplied);
+    QImage image(ink.size(), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
     for (int y = 0; y < h; ++y) {
         auto *row = reinterpret_cast<QRgb *>(image.scanLine(y));
         for (int x = 0; x < w; ++x) {
@@ -363,6 +385,14 @@ void Label::paintEvent(QPaintEvent *)
     }
     painter.setPen(QPen(palette().brush(foregroundRole()), painter.pen().widthF()));
     drawLines(painter);
+}
+
+// The form takes the box for opaque and paints nothing under it: every
+// pixel is filled here, whatever the style leaves of a frameless panel.
+void Edit::paintEvent(QPaintEvent *event)
+{
+    QPainter(this).fillRect(rect(), palette().brush(QPalette::Base));
+    QLineEdit::paintEvent(event);
 }
 
 uint16_t virtualKeyOf(const QKeyEvent *event)

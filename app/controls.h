@@ -130,6 +130,7 @@ public:
     const romaji::Converter &converter() const { return converter_; }
 
 protected:
+    void paintEvent(QPaintEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void inputMethodEvent(QInputMethodEvent *event) override;
 

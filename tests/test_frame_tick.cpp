@@ -102,6 +102,8 @@ private slots:
     void theWordShowsOnEveryFrameBelowGameOver();
     void eachFrameIsPaintedOnceAndBannersAtOnce_data();
     void eachFrameIsPaintedOnceAndBannersAtOnce();
+    void framesOfTheRunningTimersArePaintedOnceWithThePanel_data();
+    void framesOfTheRunningTimersArePaintedOnceWithThePanel();
     void theLevelBonusKeepsTheRunningClocksPeriod();
 };
 
@@ -674,6 +676,41 @@ void FrameTickTest::eachFrameIsPaintedOnceAndBannersAtOnce()
     QCOMPARE(counter.paints, later.isNull() ? 0 : 1);
     // The edit box fills itself: the field under it is never painted.
     QCOMPARE(counter.painted, QRegion(later).subtracted(g.form->inkey_l->geometry()));
+}
+
+void FrameTickTest::framesOfTheRunningTimersArePaintedOnceWithThePanel_data()
+{
+    QTest::addColumn<bool>("calm");
+    // The shaking picture is painted whole; the calm one only where the frame differs from
+    // what the screen shows, which is asked for as the frame ends.
+    QTest::newRow("game look") << false;
+    QTest::newRow("calm look") << true;
+}
+
+void FrameTickTest::framesOfTheRunningTimersArePaintedOnceWithThePanel()
+{
+    // As in play: the frame timer with the status panel ticking in its wake. The time bar
+    // shrinks with every frame (and the game look's panel changes colour), and each frame with
+    // its panel reaches the screen in one paint of the field.
+    QFETCH(bool, calm);
+    Options options;
+    options.calm = calm;
+    Game g(options);
+    QVERIFY(QTest::qWaitForWindowExposed(g.form.get()));
+    word = "dog";
+    input_on = true;
+    phase = 5;
+    QVERIFY(QTest::qWaitFor([] { return phase >= 8; }, 5000));
+    PaintCounter counter;
+    g.form->cg->installEventFilter(&counter);
+    const int from = phase;
+    QVERIFY(QTest::qWaitFor([from] { return phase >= from + 16; }, 5000));
+    const int frames = phase - from;
+    QVERIFY(phase < 70);
+    // A frame still being painted as the wait ends, or one that missed its turn on a busy
+    // machine, but never two paints a frame nor none.
+    QVERIFY2(counter.paints >= frames - 2 && counter.paints <= frames + 1,
+             qPrintable(QStringLiteral("%1 paints for %2 frames").arg(counter.paints).arg(frames)));
 }
 
 void FrameTickTest::theLevelBonusKeepsTheRunningClocksPeriod()
