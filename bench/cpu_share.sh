@@ -14,9 +14,10 @@ BARE=${2:?}
 XVFB=${3:?}
 ROUNDS=${4:-3}
 SECONDS_MEASURED=${5:-12}
+SOURCE=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 ELSEWHERE=$(mktemp -d "${TMPDIR:-/tmp}/uchikomi-cpu.XXXXXX")
 # Both programs start with nothing of this desktop.
-source "$(dirname "${BASH_SOURCE[0]}")/../tests/support/game_env.sh"
+source "$SOURCE/tests/support/game_env.sh"
 game_env "$ELSEWHERE/home"
 PROGRAM_PID=""
 PLAYER_PID=""
@@ -31,11 +32,14 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Nanoseconds on a processor of each thread of a process, one "tid ns" a line.
+# Nanoseconds on a processor of each thread of a process, one "tid ns" a line;
+# a thread that ends while it is read is left out, as if it had ended before.
 threads_time() {
-    local task
+    local task ns
+    [ -d /proc/"$1"/task ] || { echo "cpu_share: process $1 is gone" >&2; exit 1; }
     for task in /proc/"$1"/task/*; do
-        echo "${task##*/} $(cut -d' ' -f1 "$task/schedstat" 2>/dev/null || echo 0)"
+        ns=$(cut -d' ' -f1 "$task/schedstat" 2>/dev/null) || continue
+        echo "${task##*/} $ns"
     done
 }
 
@@ -55,7 +59,8 @@ window_of() {
     echo "$wid"
 }
 
-# measure game|bare PACE LOOK: prints the share of one processor.
+# measure game|bare PACE LOOK: sets SHARE to the share of one processor.
+# Run in this shell, so that the clean-up knows what it started.
 measure() {
     local which=$1 pace=$2 look=$3 title period
     if [ "$which" = game ]; then
@@ -75,9 +80,14 @@ measure() {
     [ -n "$wid" ] || { echo "cpu_share: no window for $which" >&2; exit 1; }
     # No window manager: the keyboard follows the pointer.
     xdotool mousemove --window "$wid" 250 490
-    [ "$which" = bare ] || xdotool key Return
+    if [ "$which" = game ]; then
+        xdotool key Return
+        # A game that did not start would be measured idle.
+        python3 "$SOURCE/tests/real_window/xwin.py" wait-word "$wid" 10 ||
+            { echo "cpu_share: the game did not start at the $pace pace, $look look" >&2; exit 1; }
+    fi
     # Both windows get the same keys, so that the X server has the same to do.
-    (while true; do xdotool key --delay 0 a Return; sleep 0.5; done) &
+    (while kill -0 "$PROGRAM_PID" 2>/dev/null; do xdotool key --delay 0 a Return; sleep 0.5; done) >/dev/null 2>&1 &
     PLAYER_PID=$!
     sleep 2
     threads_time "$PROGRAM_PID" >"$ELSEWHERE/program.0"
@@ -97,19 +107,21 @@ measure() {
     local used
     used=$(($(spent "$ELSEWHERE/program.0" "$ELSEWHERE/program.1") + $(spent "$ELSEWHERE/x.0" "$ELSEWHERE/x.1")))
     echo "  $which $pace $look program $(spent "$ELSEWHERE/program.0" "$ELSEWHERE/program.1") x $(spent "$ELSEWHERE/x.0" "$ELSEWHERE/x.1") span $((ended - started))" >&2
-    awk -v used="$used" -v span=$((ended - started)) 'BEGIN { printf "%.5f", used / span }'
+    [ "$used" -gt 0 ] || { echo "cpu_share: no processor time measured for $which" >&2; exit 1; }
+    SHARE=$(awk -v used="$used" -v span=$((ended - started)) 'BEGIN { printf "%.5f", used / span }')
 }
 
+printf 'cpu_setup\t%s\t%s\n' "$ROUNDS" "$SECONDS_MEASURED"
 for pace in normal arcade; do
     for look in game calm; do
         for round in $(seq "$ROUNDS"); do
             # Taken in turns, so that a busy moment of the machine falls on either.
             if [ $((round % 2)) -eq 1 ]; then
-                game=$(measure game "$pace" "$look")
-                bare=$(measure bare "$pace" "$look")
+                measure game "$pace" "$look"; game=$SHARE
+                measure bare "$pace" "$look"; bare=$SHARE
             else
-                bare=$(measure bare "$pace" "$look")
-                game=$(measure game "$pace" "$look")
+                measure bare "$pace" "$look"; bare=$SHARE
+                measure game "$pace" "$look"; game=$SHARE
             fi
             printf 'cpu\t%s\t%s\t%s\t%s\t%s\n' "$pace" "$look" "$round" "$game" "$bare"
         done

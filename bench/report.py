@@ -255,11 +255,12 @@ def main():
     if "cpu" in f:
         out.append("## 8. Processor time in play against a bare repaint loop (Xvfb)")
         out.append("")
+        rounds_run, seconds = (int(v) for v in one("cpu_setup")) if "cpu_setup" in f else (0, 0)
         out.append("The game on the one-word list \"a\", answered every half second, against a 502×502 window "
                    "that stretches a 50×50 block of the level-1 picture into a 500×500 frame by a random few "
                    "pixels and repaints at the same period on a precise timer; the same keys reach both. Each "
-                   "share is the program's processor time plus the X server's over 12 s, one after the other "
-                   "in turns, three rounds. The ratio is the median of the rounds' ratios.")
+                   f"share is the program's processor time plus the X server's over {seconds} s, one after the "
+                   f"other in turns, {rounds_run} rounds. The ratio is the median of the rounds' ratios.")
         out.append("")
         out.append("| Pace | look | game, % of a core | bare loop, % | ratio by round | median |")
         out.append("|---|---|---|---|---|---:|")

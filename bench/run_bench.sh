@@ -12,7 +12,9 @@ DIST=$BUILD/dist
 for program in bench_frame bench_screen bench_picker bench_romaji bare_window bare_repaint first_paint; do
     [ -x "$BIN/$program" ] || { echo "run_bench: $BIN/$program is missing; build the benchmarks target" >&2; exit 1; }
 done
-for tool in Xvfb xdotool python3; do
+tools=(Xvfb xdotool python3)
+[ "${BENCH_CALLGRIND:-1}" = 1 ] && tools+=(valgrind)
+for tool in "${tools[@]}"; do
     command -v "$tool" >/dev/null || { echo "run_bench: $tool is missing (scripts/install-deps bench)" >&2; exit 1; }
 done
 
