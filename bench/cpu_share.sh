@@ -49,16 +49,6 @@ spent() {
     awk 'NR == FNR { before[$1] = $2; next } { total += ($1 in before) ? $2 - before[$1] : $2 } END { print total + 0 }' "$1" "$2"
 }
 
-window_of() {
-    local wid=""
-    for _ in $(seq 100); do
-        wid=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1 || true)
-        [ -n "$wid" ] && break
-        sleep 0.1
-    done
-    echo "$wid"
-}
-
 # measure game|bare PACE LOOK: sets SHARE to the share of one processor.
 # Run in this shell, so that the clean-up knows what it started.
 measure() {

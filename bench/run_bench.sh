@@ -72,16 +72,6 @@ cp -R "$DIST/." "$GAME/"
 : >"$GAME/dat/my.dat"
 printf 'a\r\n' >"$GAME/dat/name.dat"
 
-window_of() {
-    local wid=""
-    for _ in $(seq 100); do
-        wid=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1 || true)
-        [ -n "$wid" ] && break
-        sleep 0.1
-    done
-    echo "$wid"
-}
-
 # The scripted player: until the file $1 exists or $2 seconds have passed,
 # right and wrong answers by turns every half second for the first 11
 # seconds (the count stays below 10), then only right ones every quarter.
