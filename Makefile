@@ -52,7 +52,7 @@ soak: build
 # --- benchmarks ---
 # A release build of its own; prints the table and writes bench/RESULTS.md,
 # then plays the soak on the sanitizer build.
-# BENCH_CALLGRIND=1 adds instruction counts per tick (two minutes more).
+# BENCH_CALLGRIND=0 leaves out the instruction counts per frame (two minutes).
 BENCH_BUILD := build-bench
 
 bench: deps

@@ -2,6 +2,7 @@
 
 #include "app/text.h"
 
+#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QPaintEvent>
 #include <QPainter>
@@ -68,10 +69,19 @@ void Canvas::fill(int left, int top, int right, int bottom, TColor c)
         std::memcpy(bits + y * stride + left * static_cast<qsizetype>(sizeof(QRgb)), first, rowBytes);
 }
 
-void Canvas::touched()
+void Canvas::drawnOver(int left, int top, int right, int bottom)
 {
-    if (changed_)
-        changed_();
+    const QRect area = QRect(left, top, right - left, bottom - top) & image_.rect();
+    if (!area.isEmpty())
+        drawnOver_.push_back(area);
+    touched(left, top, right, bottom);
+}
+
+void Canvas::touched(int left, int top, int right, int bottom)
+{
+    const QRect area = QRect(left, top, right - left, bottom - top) & image_.rect();
+    if (changed_ && !area.isEmpty())
+        changed_(area);
 }
 
 void Canvas::rectangle(int left, int top, int right, int bottom)
@@ -85,7 +95,7 @@ void Canvas::rectangle(int left, int top, int right, int bottom)
     fill(left, top + 1, left + 1, bottom - 1, penColor_);
     fill(right - 1, top + 1, right, bottom - 1, penColor_);
     fill(left + 1, top + 1, right - 1, bottom - 1, brushColor_);
-    touched();
+    drawnOver(left, top, right, bottom);
 }
 
 // Laying a text out costs more than drawing it; the frame tick draws the same
@@ -107,6 +117,9 @@ const Canvas::LaidOut &Canvas::laidOut(const std::string &cp932) const
     const QFontMetrics metrics(font_);
     laid.width = metrics.horizontalAdvance(laid.text.text());
     laid.height = metrics.height();
+    // A pixel more all round for the blending at the glyphs' edges.
+    laid.covered = (metrics.boundingRect(laid.text.text()).translated(0, metrics.ascent()).adjusted(-1, -1, 1, 1))
+        | QRect(0, 0, laid.width, laid.height);
     return laidOut_.emplace(key, std::move(laid)).first->second;
 }
 
@@ -128,7 +141,8 @@ void Canvas::textOut(int x, int y, const std::string &cp932)
         // Qt places text by its baseline.
         painter.drawText(x, y + QFontMetrics(font_).ascent(), laid.text.text());
     painter.end();
-    touched();
+    const QRect covered = laid.covered.translated(x, y);
+    drawnOver(covered.left(), covered.top(), covered.right() + 1, covered.bottom() + 1);
 }
 
 int Canvas::textWidth(const std::string &cp932) const
@@ -143,20 +157,45 @@ int Canvas::textHeight() const
 
 void Canvas::copyRect(const Rect &dest, const QImage &picture, const Rect &src)
 {
-    // Pixels are read as 32-bit values; a picture of fewer bits is converted.
-    const QImage source = picture.depth() == 32 ? picture : picture.convertToFormat(QImage::Format_RGB32);
     const int dw = dest.right - dest.left;
     const int dh = dest.bottom - dest.top;
     const int sw = src.right - src.left;
     const int sh = src.bottom - src.top;
     if (dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0)
         return;
-    const int x0 = std::max(dest.left, 0);
-    const int x1 = std::min(dest.right, image_.width());
-    const int y0 = std::max(dest.top, 0);
-    const int y1 = std::min(dest.bottom, image_.height());
-    if (x0 >= x1 || y0 >= y1)
+    const QRect area = QRect(QPoint(dest.left, dest.top), QPoint(dest.right - 1, dest.bottom - 1)) & image_.rect();
+    if (area.isEmpty())
         return;
+    // Pixels are read as 32-bit values; a picture of fewer bits is converted.
+    const QImage source = picture.depth() == 32 ? picture : picture.convertToFormat(QImage::Format_RGB32);
+    // The same copy as the last: only what was drawn over since changes.
+    const Copy copy{picture.cacheKey(), dest.left, dest.top, dest.right, dest.bottom, src.left, src.top, src.right,
+                    src.bottom};
+    QRegion again(area);
+    if (copy == lastCopy_) {
+        QRegion drawn;
+        for (const QRect &part : drawnOver_)
+            drawn += part;
+        again &= drawn;
+    }
+    lastCopy_ = copy;
+    drawnOver_.clear();
+    for (const QRect &part : again) {
+        copyArea(dest, source, src, part);
+        touched(part.left(), part.top(), part.right() + 1, part.bottom() + 1);
+    }
+}
+
+void Canvas::copyArea(const Rect &dest, const QImage &source, const Rect &src, const QRect &area)
+{
+    const int dw = dest.right - dest.left;
+    const int dh = dest.bottom - dest.top;
+    const int sw = src.right - src.left;
+    const int sh = src.bottom - src.top;
+    const int x0 = area.left();
+    const int x1 = area.right() + 1;
+    const int y0 = area.top();
+    const int y1 = area.bottom() + 1;
 
     // Destination columns come in runs that repeat one source column
     // (-1 outside the picture, which is black); worked out once per call.
@@ -191,12 +230,28 @@ void Canvas::copyRect(const Rect &dest, const QImage &picture, const Rect &src)
             continue;
         }
         const QRgb *in = reinterpret_cast<const QRgb *>(source.constScanLine(sy));
+        QRgb *const end = out + (x1 - x0);
         for (const Run &run : runs_) {
             const QRgb pixel = run.column >= 0 ? (in[run.column] | 0xff000000u) : 0xff000000u;
-            out = std::fill_n(out, run.length, pixel);
+            QRgb *const next = out + run.length;
+            // Four pixels a store: the last store of a run may reach three
+            // pixels into the next run, which is written after it.
+            using Four = QRgb __attribute__((vector_size(16)));
+            const Four four = {pixel, pixel, pixel, pixel};
+            if (run.length <= 12 && out + 12 <= end) {
+                // A magnified pixel is 10 or 11 wide: three stores, no loop.
+                std::memcpy(out, &four, sizeof four);
+                std::memcpy(out + 4, &four, sizeof four);
+                std::memcpy(out + 8, &four, sizeof four);
+            } else if (next + 3 <= end) {
+                for (; out < next; out += 4)
+                    std::memcpy(out, &four, sizeof four);
+            } else {
+                std::fill(out, next, pixel);
+            }
+            out = next;
         }
     }
-    touched();
 }
 
 Image::Image(QWidget *parent) : QWidget(parent)
@@ -204,34 +259,126 @@ Image::Image(QWidget *parent) : QWidget(parent)
     setFocusPolicy(Qt::NoFocus);
 }
 
+static const QEvent::Type commitEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
+
 Canvas &Image::canvas()
 {
     if (!canvas_) {
         canvas_ = std::make_unique<Canvas>(width(), height());
-        canvas_->setChangeHandler([this] {
+        canvas_->setChangeHandler([this](const QRect &area) {
             if (!drawn_) {
                 drawn_ = true;
                 // From now on every paint covers the field: nothing under it
                 // needs painting first.
                 setAttribute(Qt::WA_OpaquePaintEvent);
             }
-            // A frame draws a dozen times; one pending update covers them all.
-            if (!updatePending_) {
-                updatePending_ = true;
-                update();
+            // Where the screen is not known, the area is asked for at once. A
+            // frame draws a dozen times, mostly inside what its shake copy
+            // asked for: only what is new is asked for.
+            const QRegion unknown = known_.isEmpty() ? QRegion(area) : QRegion(area).subtracted(known_);
+            if (!unknown.isEmpty() && (requested_.rectCount() != 1 || !requested_.boundingRect().contains(area))) {
+                const QRegion fresh = unknown.subtracted(requested_);
+                if (!fresh.isEmpty()) {
+                    requested_ += fresh;
+                    update(fresh.subtracted(hidden()));
+                }
+            }
+            // Where it is known, what differs is asked for once the handler is done.
+            if (known_.isEmpty())
+                return;
+            const QRegion compared = QRegion(area).intersected(known_);
+            if (compared.isEmpty())
+                return;
+            drawnSince_ += compared;
+            if (!commitPosted_ && held_ == 0) {
+                commitPosted_ = true;
+                QCoreApplication::postEvent(this, new QEvent(commitEvent));
             }
         });
     }
     return *canvas_;
 }
 
+void Image::customEvent(QEvent *event)
+{
+    if (event->type() == commitEvent)
+        commit();
+}
+
+void Image::commit()
+{
+    commitPosted_ = false;
+    if (drawnSince_.isEmpty())
+        return;
+    const QRegion drawn = drawnSince_.subtracted(hidden());
+    drawnSince_ = QRegion();
+    QRegion repaint = drawn.subtracted(known_);
+    // Where the screen is known, only the bounds of what differs from it.
+    const QImage &image = canvas_->image();
+    for (const QRect &area : drawn.intersected(known_)) {
+        int top = area.bottom() + 1, bottom = -1, left = area.right() + 1, right = -1;
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            const auto *now = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+            const auto *was = reinterpret_cast<const QRgb *>(shown_.constScanLine(y));
+            int x = area.left();
+            while (x <= area.right() && now[x] == was[x])
+                ++x;
+            if (x > area.right())
+                continue;
+            int last = area.right();
+            while (now[last] == was[last])
+                --last;
+            top = std::min(top, y);
+            bottom = y;
+            left = std::min(left, x);
+            right = std::max(right, last);
+        }
+        if (bottom >= 0)
+            repaint += QRect(QPoint(left, top), QPoint(right, bottom));
+    }
+    if (!repaint.isEmpty())
+        update(repaint);
+}
+
+QRegion Image::hidden() const
+{
+    QRegion region;
+    const QObjectList &siblings = parentWidget()->children();
+    for (qsizetype i = siblings.indexOf(const_cast<Image *>(this)) + 1; i < siblings.size(); ++i) {
+        const auto *control = qobject_cast<const QWidget *>(siblings[i]);
+        if (control && control->isVisible() && control->testAttribute(Qt::WA_OpaquePaintEvent))
+            region += control->geometry().translated(-pos());
+    }
+    return region;
+}
+
 void Image::paintEvent(QPaintEvent *event)
 {
+    requested_ = QRegion();
     // Until the surface is first drawn the form's colour shows through.
-    updatePending_ = false;
     if (!drawn_)
         return;
+    const QImage &image = canvas_->image();
     QPainter painter(this);
-    // Labels over the field repaint a corner of it at almost every tick.
-    painter.drawImage(event->rect(), canvas_->image(), event->rect());
+    // Only what changed, and what labels over the field changed above it.
+    // A rectangle at a time, clipped to itself: a plain copy of its rows.
+    qint64 pixels = 0;
+    for (const QRect &area : event->region()) {
+        painter.setClipRect(area);
+        painter.drawImage(area, image, area);
+        pixels += qint64(area.width()) * area.height();
+    }
+    // A small paint is kept as what the screen shows; keeping a large one
+    // costs a copy of the field, which then changes all over anyway.
+    if (pixels * 4 > qint64(image.width()) * image.height()) {
+        known_ -= event->region();
+        return;
+    }
+    if (shown_.isNull())
+        shown_ = QImage(image.size(), image.format());
+    for (const QRect &area : event->region())
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            std::memcpy(shown_.scanLine(y) + area.left() * 4, image.constScanLine(y) + area.left() * 4,
+                        size_t(area.width()) * 4);
+    known_ += event->region();
 }

@@ -4,8 +4,10 @@
 
 #include <QFont>
 #include <QImage>
+#include <QRegion>
 #include <QStaticText>
 #include <QWidget>
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -73,8 +75,8 @@ public:
     void copyRect(const Rect &dest, const QImage &source, const Rect &src);
 
     const QImage &image() const { return image_; }
-    // Called after every drawing.
-    void setChangeHandler(std::function<void()> handler) { changed_ = std::move(handler); }
+    // Called after every drawing with the area it changed.
+    void setChangeHandler(std::function<void(const QRect &)> handler) { changed_ = std::move(handler); }
 
 private:
     void fill(int left, int top, int right, int bottom, TColor c);
@@ -83,9 +85,15 @@ private:
         QStaticText text;
         int width = 0;
         int height = 0;
+        // What the glyphs and the cell cover, from the cell's top-left:
+        // italics lean out of the cell.
+        QRect covered;
     };
     const LaidOut &laidOut(const std::string &cp932) const;
-    void touched();
+    // Reports a changed area; drawnOver also keeps it for the next copy.
+    void touched(int left, int top, int right, int bottom);
+    void drawnOver(int left, int top, int right, int bottom);
+    void copyArea(const Rect &dest, const QImage &source, const Rect &src, const QRect &area);
 
     QImage image_;
     TColor penColor_ = clBlack;
@@ -99,12 +107,25 @@ private:
     int fontKey_ = 0;
     std::map<int, QFont> fonts_;
     mutable std::map<std::pair<int, std::string>, LaidOut> laidOut_;
-    std::function<void()> changed_;
+    std::function<void(const QRect &)> changed_;
     struct Run {
         int length;
         int column;
     };
     std::vector<Run> runs_;
+    // The last stretched copy, and what has been drawn over it since: a
+    // picture that stands still is copied again only there.
+    struct Copy {
+        qint64 picture;
+        int dest[4];
+        int src[4];
+        bool operator==(const Copy &o) const
+        {
+            return picture == o.picture && std::equal(dest, dest + 4, o.dest) && std::equal(src, src + 4, o.src);
+        }
+    };
+    Copy lastCopy_{};
+    std::vector<QRect> drawnOver_;
 };
 
 // An image control: the play-field shows its canvas; the picture holder keeps
@@ -116,13 +137,46 @@ public:
     // Made at the control's size on first use.
     Canvas &canvas();
     Picture &picture() { return picture_; }
+    // Asks for a repaint of what was drawn since and differs from what the
+    // screen shows, where that is known. Done after every handler; call it
+    // to paint at once.
+    void commit();
+    // For its lifetime the drawings wait for its end to be committed, with
+    // no event posted for them: a frame is committed as it ends.
+    class Held {
+    public:
+        explicit Held(Image &image) : image_(image) { ++image_.held_; }
+        ~Held()
+        {
+            if (--image_.held_ == 0)
+                image_.commit();
+        }
+        Held(const Held &) = delete;
+        Held &operator=(const Held &) = delete;
+
+    private:
+        Image &image_;
+    };
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void customEvent(QEvent *event) override;
 
 private:
+    // What opaque controls above the field hide of it.
+    QRegion hidden() const;
+
     std::unique_ptr<Canvas> canvas_;
     bool drawn_ = false;
-    bool updatePending_ = false;
+    // Asked to be repainted since the last paint.
+    QRegion requested_;
+    // Drawn where the screen is known, since the last commit.
+    QRegion drawnSince_;
+    bool commitPosted_ = false;
+    int held_ = 0;
+    // What the screen shows of the field, where known: small paints keep it,
+    // so that a picture that stands still repaints only what really changed.
+    QImage shown_;
+    QRegion known_;
     Picture picture_;
 };

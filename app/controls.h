@@ -6,9 +6,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTextLayout>
 #include <QTimer>
+#include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 // Shows or hides a control. A hidden control that held the focus leaves no
@@ -38,14 +41,57 @@ public:
     const std::string &caption() const { return caption_; }
     void setFontColor(TColor c);
     TColor fontColor() const { return fontColor_; }
+    // How often the caption was laid out for painting.
+    int layouts() const { return layouts_; }
+    // A halo of this colour and width round the text, room for it kept on
+    // every side; none when the width is 0.
+    void setHalo(TColor colour, int width);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     void fitToCaption();
+    // Lays the caption out as QLabel does on every paint, once for each
+    // caption, font, size and alignment.
+    void layOut();
+    void drawLines(QPainter &painter) const;
+    // The laid-out text in this colour on a clear image, or null where the
+    // image would not give the pixels of drawing it or is not made yet.
+    const QImage *inked(const QColor &colour);
+    QImage cover() const;
+    // The text in its colour over its halo, made once per text and colour.
+    const QImage &haloed(const QColor &colour);
 
     Sizing sizing_;
     std::string caption_;
     TColor fontColor_ = clBlack;
     int rightEdge_ = 0;
+    TColor haloColour_ = clWhite;
+    int haloWidth_ = 0;
+
+    struct Laid {
+        QString text;
+        QFont font;
+        QRect rect;
+        int flags = 0;
+        QTextLayout layout;
+        std::vector<qreal> lineX;
+        bool clip = false;
+        // How much each pixel is covered, made after a few paints; null
+        // where it cannot stand for drawing the text.
+        int paints = 0;
+        bool covered = false;
+        QImage coverage;
+        struct Inked {
+            QColor colour;
+            QImage image;
+        };
+        std::vector<Inked> inked;
+        Inked haloed;
+    };
+    std::unique_ptr<Laid> laid_;
+    int layouts_ = 0;
 };
 
 // Key codes of the key-down event: RETURN and the keypad's Enter are 13;
@@ -84,6 +130,7 @@ public:
     const romaji::Converter &converter() const { return converter_; }
 
 protected:
+    void paintEvent(QPaintEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void inputMethodEvent(QInputMethodEvent *event) override;
 
@@ -149,18 +196,30 @@ public:
     void setInterval(int ms);
     int interval() const { return interval_; }
     void setHandler(std::function<void()> handler);
-    // Whether Qt's timer runs (a timer with no handler never does).
-    bool ticking() const { return timer_.isActive(); }
+    // Whether it ticks (a timer with no handler never does).
+    bool ticking() const { return timer_.isActive() || following(); }
     // The period Qt's timer really runs at, and the time to its next tick.
-    int period() const { return timer_.interval(); }
-    int remainingTime() const { return timer_.remainingTime(); }
+    int period() const { return following() ? leader_->period() : timer_.interval(); }
+    int remainingTime() const { return following() ? leader_->remainingTime() : timer_.remainingTime(); }
+
+    // While this timer and the leader run at one period, this one ticks right
+    // after the leader, in the same wake-up, and not on its own: what both
+    // change on the screen is then painted once.
+    void tickAfter(Timer *leader);
 
 private:
+    bool runs() const { return enabled_ && handler_ && interval_ > 0; }
+    int effectivePeriod() const { return std::max(interval_, shortestPeriod_); }
+    bool following() const;
     void restart();
+    // After the leader started or stopped: on its own or not, its count kept.
+    void reconsider();
 
     QTimer timer_;
     std::function<void()> handler_;
     int interval_;
     bool enabled_;
     int shortestPeriod_ = classicPeriod;
+    Timer *leader_ = nullptr;
+    Timer *follower_ = nullptr;
 };

@@ -112,6 +112,9 @@ TForm1::TForm1(const Options &options, QWidget *parent)
     inkey_l = new Edit(this);
     inkey_l->setGeometry(164, 316, 173, 35);
     inkey_l->setFrame(false);
+    // Without a frame the box fills itself with its navy: the field under it
+    // need not be painted, nor the box again when the field changes.
+    inkey_l->setAttribute(Qt::WA_OpaquePaintEvent);
     inkey_l->setFont(gameFont(minchoFace, 29, true, true));
     setPaletteColour(inkey_l, QPalette::Base, clNavy);
     setPaletteColour(inkey_l, QPalette::Text, clSilver);
@@ -123,6 +126,9 @@ TForm1::TForm1(const Options &options, QWidget *parent)
     Timer4 = new Timer(this, 1000, false);
     for (Timer *timer : {Timer1, Timer2, Timer3, Timer4})
         timer->setShortestPeriod(options.pace->period);
+    // The status panel ticks at the frames' period: in step with them, a
+    // frame and the panel's colours are painted together.
+    Timer3->tickAfter(Timer1);
 
     state_l = new Label(this, Label::Sizing::GrowRight);
     state_l->move(0, 0);
@@ -149,6 +155,9 @@ TForm1::TForm1(const Options &options, QWidget *parent)
     state_l2->anchorRight(495, 32);
     state_l2->setCaption(title);
     state_l2->hide();
+    if (look_->statusHaloWidth > 0)
+        for (Label *status : {state_l, state_l2})
+            status->setHalo(look_->statusHalo, look_->statusHaloWidth);
 
     Label1 = new Label(this, Label::Sizing::GrowRight);
     Label1->move(512, 180);
@@ -234,9 +243,12 @@ void TForm1::show_picture(const std::string &path)
     cg->canvas().copyRect({0, 0, 500, 500}, bak->picture().image(), {0, 0, 50, 50});
 }
 
+// What waits to be painted is painted now, and the event loop has nothing
+// left of it to paint again.
 void TForm1::Update()
 {
-    repaint();
+    cg->commit();
+    QCoreApplication::sendPostedEvents(this, QEvent::UpdateRequest);
 }
 
 // The frame is known once the window exists: centre again by its real size.

@@ -114,7 +114,8 @@ private:
     void judgeAnswer();
 
     // play/frame_tick.cpp
-    void shakeCopy();
+    // Makes its four picks; draws unless a later copy covers it.
+    void shakeCopy(bool draw = true);
     void drawCentred(const std::string &text, int dx, int y);
     // Centred at y 150, moved by the banner offsets where the look moves banners.
     void drawBanner(const std::string &text, int dx, int dy);

@@ -4,7 +4,9 @@
 // against straightforward reference drawing.
 //
 //   bench_frame [calls]          prints "figure<TAB>value" lines for run_bench.sh
-//   bench_frame --only STATE N   runs one state N times, for callgrind
+//   bench_frame --only STATE N [calm]
+//                                runs N frames of one state, each a tick and
+//                                the paint after it, for callgrind
 
 #include "app/text.h"
 #include "game/game_state.h"
@@ -162,32 +164,48 @@ struct Bench {
     BoxRecorder boxes;
     std::unique_ptr<TForm1> form;
 
-    Bench()
+    explicit Bench(const Options &options = Options())
     {
-        form = createForm(folder);
+        form = createForm(folder, options);
         // Shown, so that Update really repaints, as it does on screen.
         form->show();
         QApplication::processEvents();
         uint16_t key = VK_RETURN;
         form->inkey_lKeyDown(form->inkey_l, key, {});
+        // The status labels show their captions, as in play.
+        form->Timer3Timer(form->Timer3);
+        QApplication::processEvents();
         randomGen.seed = 12345;
+    }
+
+    // Only the frames asked for run: no timer ticks in between, so that
+    // callgrind counts the same work on every run.
+    void stopTimers()
+    {
+        for (Timer *timer : {form->Timer1, form->Timer3, form->Timer4})
+            timer->setEnabled(false);
     }
 
     // A word being typed: eight characters in the edit box, the level
     // clock away from its warning.
-    void typing(int i)
+    void typing(int i) { play(i, "keyboar_"); }
+    // From a banner's first tick on, the edit box is empty.
+    void banner(int i) { play(i, ""); }
+    void play(int i, const std::string &typed)
     {
         phase = 10 + i % 50;
         word = "keyboard";
         my.time = 20;
         my.cool = 6;
         warn_t = 0;
-        if (form->inkey_l->text().size() != 8)
-            form->inkey_l->setText("keyboar_");
+        if (form->inkey_l->text() != typed)
+            form->inkey_l->setText(typed);
     }
     void cool(int i)
     {
-        typing(i);
+        banner(i);
+        // The answer emptied the word.
+        word.clear();
         phase = 100 + i % 9;
         point = 180;
     }
@@ -199,11 +217,23 @@ struct Bench {
     }
     void nextLevel(int i)
     {
-        typing(i);
+        banner(i);
         phase = 200 + i % 19;
         my.cool = 12;
     }
+    void gameOver(int i)
+    {
+        banner(i);
+        phase = 300 + i % 19;
+    }
     void tick() { form->Timer1Timer(form->Timer1); }
+    // What the event loop does after a tick: the field asks for its repaint,
+    // then the window paints.
+    void paint()
+    {
+        QApplication::processEvents();
+        QApplication::sendPostedEvents();
+    }
 };
 
 // The same content drawn the ordinary way: the block stretched by QPainter,
@@ -240,7 +270,9 @@ int main(int argc, char *argv[])
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    Bench bench;
+    Options options;
+    options.calm = argc == 5 && std::strcmp(argv[4], "calm") == 0;
+    Bench bench(options);
 
     using State = void (Bench::*)(int);
     struct Row {
@@ -252,16 +284,19 @@ int main(int argc, char *argv[])
         {"cool", &Bench::cool},
         {"warning", &Bench::warning},
         {"nextlevel", &Bench::nextLevel},
+        {"gameover", &Bench::gameOver},
     };
 
-    if (argc == 4 && std::strcmp(argv[1], "--only") == 0) {
+    if ((argc == 4 || argc == 5) && std::strcmp(argv[1], "--only") == 0) {
         const int calls = std::atoi(argv[3]);
         for (const Row &row : rows) {
             if (std::strcmp(row.name, argv[2]) != 0)
                 continue;
+            bench.stopTimers();
             for (int i = 0; i < calls; ++i) {
                 (bench.*row.state)(i);
                 bench.tick();
+                bench.paint();
             }
             return 0;
         }
@@ -309,7 +344,7 @@ int main(int argc, char *argv[])
             bench.tick();
             samples[r].push_back(static_cast<double>(clock.nsecsElapsed()) / 1000.0);
             // The overlays reach the screen with the next paint of the field.
-            QApplication::processEvents();
+            bench.paint();
             withPaint[r].push_back(static_cast<double>(clock.nsecsElapsed()) / 1000.0);
         }
     }

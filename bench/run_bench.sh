@@ -9,10 +9,12 @@ BUILD=$(cd "${1:?usage: $0 <build dir>}" && pwd)
 SRC=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 BIN=$BUILD/bench
 DIST=$BUILD/dist
-for program in bench_frame bench_screen bench_picker bench_romaji bare_window first_paint; do
+for program in bench_frame bench_screen bench_picker bench_romaji bare_window bare_repaint first_paint; do
     [ -x "$BIN/$program" ] || { echo "run_bench: $BIN/$program is missing; build the benchmarks target" >&2; exit 1; }
 done
-for tool in Xvfb xdotool python3; do
+tools=(Xvfb xdotool python3)
+[ "${BENCH_CALLGRIND:-1}" = 1 ] && tools+=(valgrind)
+for tool in "${tools[@]}"; do
     command -v "$tool" >/dev/null || { echo "run_bench: $tool is missing (scripts/install-deps bench)" >&2; exit 1; }
 done
 
@@ -36,9 +38,10 @@ say() { echo "[bench $(date +%T)] $*" >&2; }
 export DBUS_SESSION_BUS_ADDRESS=disabled:
 say "frame tick on the offscreen surface"
 "$BIN/bench_frame" >>"$FIG" 2>"$WORK/frame.log" || { cat "$FIG" "$WORK/frame.log" >&2; exit 1; }
-if [ "${BENCH_CALLGRIND:-0}" = 1 ]; then
-    say "instructions per tick under callgrind (about 2 minutes)"
+if [ "${BENCH_CALLGRIND:-1}" = 1 ]; then
+    say "instructions per frame under callgrind, both looks (about 2 minutes)"
     "$SRC/bench/instructions_per_tick.sh" "$BIN/bench_frame" >>"$FIG"
+    LOOK=calm "$SRC/bench/instructions_per_tick.sh" "$BIN/bench_frame" >>"$FIG"
 fi
 say "word picker"
 "$BIN/bench_picker" "$DIST/dat/name.dat" >>"$FIG"
@@ -48,7 +51,8 @@ say "romaji converter"
 # ---------------------------------------------------------------- Xvfb
 # -br: an unpainted window is plain black, which first_paint relies on.
 Xvfb -displayfd 9 -screen 0 1024x768x24 -nolisten tcp -noreset -br 9>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
-PIDS+=($!)
+XVFB_PID=$!
+PIDS+=("$XVFB_PID")
 for _ in $(seq 100); do
     grep -q '^[0-9][0-9]*$' "$WORK/display" 2>/dev/null && break
     sleep 0.1
@@ -67,16 +71,6 @@ mkdir -p "$GAME" "$WORK/elsewhere"
 cp -R "$DIST/." "$GAME/"
 : >"$GAME/dat/my.dat"
 printf 'a\r\n' >"$GAME/dat/name.dat"
-
-window_of() {
-    local wid=""
-    for _ in $(seq 100); do
-        wid=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1 || true)
-        [ -n "$wid" ] && break
-        sleep 0.1
-    done
-    echo "$wid"
-}
 
 # The scripted player: until the file $1 exists or $2 seconds have passed,
 # right and wrong answers by turns every half second for the first 11
@@ -175,7 +169,10 @@ for pace in easy normal hard arcade; do
     wait "$GAME_PID" 2>/dev/null || true
 done
 
-python3 "$SRC/bench/report.py" "$FIG" "$SRC/bench/RESULTS.md"
+say "processor time of play against a bare repaint loop (about 7 minutes)"
+"$SRC/bench/cpu_share.sh" "$GAME" "$BIN/bare_repaint" "$XVFB_PID" >>"$FIG" 2>"$WORK/cpu.log" || { cat "$WORK/cpu.log" >&2; exit 1; }
+
+python3 "$SRC/bench/report.py" "$FIG" "$SRC/bench/RESULTS.md" "$SRC/bench/instructions_before.tsv"
 
 say "uchikomi-progress on long histories (about half a minute)"
 "$SRC/bench/progress_bench.sh" "$BUILD" | tee -a "$SRC/bench/RESULTS.md"

@@ -15,6 +15,7 @@
 
 void TForm1::runFrame()
 {
+    const Image::Held frame(*cg);
     ErrorReport::runTimerHandler([this] { Timer1Timer(Timer1); });
     ErrorReport::runTimerHandler([this] { afterFrame(); });
 }

@@ -3,6 +3,13 @@
 #include "play/look.h"
 #include "play/word_picker.h"
 
+// Phase 1 and the banners copy the picture over the whole field once more.
+static bool copiesAgain(int32_t phase)
+{
+    return phase == 1 || (phase >= 70 && phase <= 77) || (phase >= 100 && phase <= 108)
+        || (phase >= 200 && phase <= 218) || (phase >= 300 && phase <= 318) || (phase >= 400 && phase <= 402);
+}
+
 // One frame: the shaken picture, the word and the typed boxes, the phase
 // machine with its banners, then the overlays. Durations count ticks.
 void TForm1::Timer1Timer(TObject *)
@@ -14,14 +21,18 @@ void TForm1::Timer1Timer(TObject *)
     const int dx = randomGen.random(30) - 15;
     const int dy = randomGen.random(20) - 10;
 
-    shakeCopy();
+    // What the case's own copy covers is not drawn first; its picks are made all the same.
+    const bool covered = copiesAgain(phase);
+    shakeCopy(!covered);
     canvas.setFontSize(20);
     canvas.setFontColor(clAqua);
     canvas.setBrushColor(clBlue);
-    drawCurrentWord();
+    if (!covered)
+        drawCurrentWord();
     canvas.setBrushColor(clBlue);
     canvas.setPenColor(clAqua);
-    drawTypedBoxes();
+    if (!covered)
+        drawTypedBoxes();
 
     if (phase == 1) {
         newWordCase();
@@ -67,13 +78,14 @@ void TForm1::Timer1Timer(TObject *)
 
 // The top-left 50x50 block over the whole field, stretched 0 to 9 pixels
 // past each edge.
-void TForm1::shakeCopy()
+void TForm1::shakeCopy(bool draw)
 {
     const int a = randomGen.random(10);
     const int b = randomGen.random(10);
     const int c = randomGen.random(10);
     const int d = randomGen.random(10);
-    cg->canvas().copyRect(look_->shaken(a, b, c, d), bak->picture().image(), {0, 0, 50, 50});
+    if (draw)
+        cg->canvas().copyRect(look_->shaken(a, b, c, d), bak->picture().image(), {0, 0, 50, 50});
 }
 
 void TForm1::drawCentred(const std::string &text, int dx, int y)

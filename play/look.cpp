@@ -19,12 +19,17 @@ const Look gameLook = {
     {20, true}, // warningSize
     {clBlue, clWhite}, // meterPen
     {clNavy, clWhite}, // statusText
+    clWhite, // statusHalo
+    0, // statusHaloWidth
+    clWhite, // keyText
+    clAqua, // keyBrush
 };
 
 // Each text in one colour that reads well on its box, at a contrast of 5 to 1
 // or more: black on the red of "MISS", navy on the pink of "COOL!!", blue on
 // pale aqua, white on dark red; the points aqua on blue, the warning fuchsia
-// on black.
+// on black. The status texts navy in a white halo of 3 pixels, wherever
+// they stand; at each key the word white on its blue box, 8.6 to 1.
 const Look calmLook = {
     false, // shakes
     false, // flashes
@@ -42,4 +47,8 @@ const Look calmLook = {
     {24, false}, // warningSize
     {clBlue, clBlue}, // meterPen
     {clNavy, clNavy}, // statusText
+    clWhite, // statusHalo
+    3, // statusHaloWidth
+    clWhite, // keyText
+    clBlue, // keyBrush
 };

@@ -35,6 +35,13 @@ struct Look {
     Size warningSize;       // 20 + random(15)
     TColor meterPen[2];     // the phase even, odd
     TColor statusText[2];   // the phase even, odd
+    // Round the status texts, so that they read over any picture; none when
+    // the width is 0.
+    TColor statusHalo;
+    int statusHaloWidth;
+    // The word redrawn at each key.
+    TColor keyText;
+    TColor keyBrush;
 
     // The shake copy's destination for its four picks.
     Rect shaken(int a, int b, int c, int d) const

@@ -1,6 +1,7 @@
 #include "app/unit1.h"
 #include "game/game_state.h"
 #include "game/texts.h"
+#include "play/look.h"
 
 void TForm1::inkey_lKeyDown(TObject *, uint16_t &Key, TShiftState)
 {
@@ -40,8 +41,8 @@ void TForm1::startGame()
 void TForm1::redrawWord()
 {
     Canvas &canvas = cg->canvas();
-    canvas.setFontColor(clWhite);
-    canvas.setBrushColor(clAqua);
+    canvas.setFontColor(look_->keyText);
+    canvas.setBrushColor(look_->keyBrush);
     const std::string shown = shownWord();
     const int w = canvas.textWidth(shown);
     canvas.textOut((500 - w) / 2, 230, shown);

@@ -11,6 +11,9 @@
 #include <QTest>
 
 #include <algorithm>
+#include <cmath>
+#include <map>
+#include <vector>
 
 namespace {
 
@@ -85,6 +88,66 @@ QList<Step> scriptedGame(bool calm)
     return steps;
 }
 
+// Contrast of two colours as readability guidelines count it, 1 to 21.
+double contrast(QRgb a, QRgb b)
+{
+    const auto luminance = [](QRgb c) {
+        const auto linear = [](int v) {
+            const double s = v / 255.0;
+            return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear(qRed(c)) + 0.7152 * linear(qGreen(c)) + 0.0722 * linear(qBlue(c));
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// How well a text reads on a frame. Each pixel the text covers half or more
+// gets the median of its contrast against the pixels it does not cover at
+// all up to 3 px around it; given are the median of those over the text and
+// the lowest over the pixels it covers wholly. coverage: 0 to 1 a pixel.
+struct Legibility {
+    double median = 0;
+    double worst = 0;
+    int pixels = 0;
+};
+
+Legibility legibility(const QImage &shown, const std::vector<double> &coverage)
+{
+    const int w = shown.width(), h = shown.height();
+    std::vector<double> perPixel, whole;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const double c = coverage[static_cast<size_t>(y * w + x)];
+            if (c < 0.5)
+                continue;
+            std::vector<double> around;
+            for (int dy = -3; dy <= 3; ++dy)
+                for (int dx = -3; dx <= 3; ++dx) {
+                    const int nx = x + dx, ny = y + dy;
+                    if (dx * dx + dy * dy > 9 || nx < 0 || ny < 0 || nx >= w || ny >= h
+                        || coverage[static_cast<size_t>(ny * w + nx)] > 0)
+                        continue;
+                    around.push_back(contrast(shown.pixel(x, y), shown.pixel(nx, ny)));
+                }
+            if (around.empty())
+                continue;
+            std::nth_element(around.begin(), around.begin() + around.size() / 2, around.end());
+            perPixel.push_back(around[around.size() / 2]);
+            if (c > 0.95)
+                whole.push_back(perPixel.back());
+
+        }
+    Legibility l;
+    l.pixels = static_cast<int>(perPixel.size());
+    if (perPixel.empty())
+        return l;
+    std::nth_element(perPixel.begin(), perPixel.begin() + perPixel.size() / 2, perPixel.end());
+    l.median = perPixel[perPixel.size() / 2];
+    l.worst = whole.empty() ? 0 : *std::min_element(whole.begin(), whole.end());
+    return l;
+}
+
 } // namespace
 
 class CalmLookTest : public QObject {
@@ -98,6 +161,8 @@ private slots:
     void thePointsShowOnOneBrush_data();
     void thePointsShowOnOneBrush();
     void theWarningMeterAndPanelKeepOneColour();
+    void theStatusTextsAndTheKeyRedrawReadOnEveryPicture_data();
+    void theStatusTextsAndTheKeyRedrawReadOnEveryPicture();
 };
 
 void CalmLookTest::theGameAndItsDrawsAreTheSameInEitherLook()
@@ -227,6 +292,81 @@ void CalmLookTest::theWarningMeterAndPanelKeepOneColour()
         QCOMPARE(g.form->state_l->fontColor(), clNavy);
         QCOMPARE(g.form->state_l2->fontColor(), clNavy);
     }
+}
+
+void CalmLookTest::theStatusTextsAndTheKeyRedrawReadOnEveryPicture_data()
+{
+    QTest::addColumn<int>("level");
+    for (int level = 1; level <= 10; ++level)
+        QTest::addRow("picture %d", level) << level;
+}
+
+void CalmLookTest::theStatusTextsAndTheKeyRedrawReadOnEveryPicture()
+{
+    // Over each level's picture as the game shows it: the status texts, whatever lies under
+    // them, and the word as a key redraws it, at 4.5 to 1 or better.
+    QFETCH(int, level);
+    Game g(true);
+    my.lv = level;
+    my.score = 12345;
+    my.hi_score = 67890;
+    g.form->bak->picture().loadFromFile(g.folder.path() + "cg/" + std::to_string(level) + ".bmp");
+    word = "dog";
+    phase = 10;
+    randomGen.seed = 20240611u;
+    g.tick();
+    g.form->Timer3Timer(g.form->Timer3);
+
+    // The covered pixels are those that change with the text's colour alone.
+    for (Label *status : {g.form->state_l, g.form->state_l2}) {
+        const QRect place = status->geometry().intersected(QRect(0, 0, 500, 500));
+        const TColor colour = status->fontColor();
+        const QImage shown = g.form->grab(place).toImage().convertToFormat(QImage::Format_RGB32);
+        status->setFontColor(clRed);
+        const QImage red = g.form->grab(place).toImage().convertToFormat(QImage::Format_RGB32);
+        status->setFontColor(colour);
+        QCOMPARE(shown.size(), place.size());
+        std::vector<double> coverage;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                coverage.push_back(std::abs(qRed(red.pixel(x, y)) - qRed(shown.pixel(x, y))) / 255.0);
+        const Legibility l = legibility(shown, coverage);
+        QVERIFY2(l.pixels > 300, qPrintable(status->text()));
+        QVERIFY2(l.median >= 4.5 && l.worst >= 4.5,
+                 qPrintable(QStringLiteral("%1: median %2, worst %3").arg(status->text()).arg(l.median).arg(l.worst)));
+    }
+
+    // The word's box after a key, the pair of colours alone (the glyphs may reach the box's
+    // edge): the box is its commonest colour, the text's colour the one farthest from it;
+    // coverage in between by the distance.
+    input_on = true;
+    uint16_t key = 'D';
+    g.form->inkey_lKeyDown(g.form->inkey_l, key, {});
+    const QImage field = g.field();
+    const QRect cell = textCell(QStringLiteral("dog"), 20, 0, 230, true);
+    std::map<QRgb, int> counts;
+    for (int y = cell.top(); y <= cell.bottom(); ++y)
+        for (int x = cell.left(); x <= cell.right(); ++x)
+            ++counts[field.pixel(x, y)];
+    const QRgb box = std::max_element(counts.begin(), counts.end(), [](const auto &a, const auto &b) {
+        return a.second < b.second;
+    })->first;
+    const auto distance = [](QRgb a, QRgb b) {
+        return std::hypot(qRed(a) - qRed(b), qGreen(a) - qGreen(b), qBlue(a) - qBlue(b));
+    };
+    double farthest = 0;
+    for (const auto &[colour, n] : counts)
+        farthest = std::max(farthest, distance(colour, box));
+    QVERIFY(farthest > 0);
+
+    const QImage shown = field.copy(cell);
+    std::vector<double> coverage;
+    for (int y = cell.top(); y <= cell.bottom(); ++y)
+        for (int x = cell.left(); x <= cell.right(); ++x)
+            coverage.push_back(distance(field.pixel(x, y), box) / farthest);
+    const Legibility l = legibility(shown, coverage);
+    QVERIFY(l.pixels > 50);
+    QVERIFY2(l.median >= 4.5 && l.worst >= 4.5, qPrintable(QStringLiteral("the word: median %1, worst %2").arg(l.median).arg(l.worst)));
 }
 
 QTEST_MAIN(CalmLookTest)

@@ -61,14 +61,23 @@ uint32_t seedGiving(int at, int n, int want)
     }
 }
 
-// Counts the play-field's paint events: a count that rises inside a handler
-// is a repaint done at once, before the handler returns.
+// Counts the play-field's paint events and what they painted: a count that
+// rises inside a handler is a repaint done at once, before the handler returns.
 struct PaintCounter : QObject {
     int paints = 0;
+    QRegion painted;
     bool eventFilter(QObject *, QEvent *event) override
     {
-        paints += event->type() == QEvent::Paint;
+        if (event->type() == QEvent::Paint) {
+            ++paints;
+            painted += static_cast<QPaintEvent *>(event)->region();
+        }
         return false;
+    }
+    void reset()
+    {
+        paints = 0;
+        painted = QRegion();
     }
 };
 
@@ -91,8 +100,10 @@ private slots:
     void thePointsTextsAreAquaOnTheirBrush();
     void theWordShowsOnEveryFrameBelowGameOver_data();
     void theWordShowsOnEveryFrameBelowGameOver();
-    void bannersAndKeysRepaintAtOnceAndTheNewWordWaits_data();
-    void bannersAndKeysRepaintAtOnceAndTheNewWordWaits();
+    void eachFrameIsPaintedOnceAndBannersAtOnce_data();
+    void eachFrameIsPaintedOnceAndBannersAtOnce();
+    void framesOfTheRunningTimersArePaintedOnceWithThePanel_data();
+    void framesOfTheRunningTimersArePaintedOnceWithThePanel();
     void theLevelBonusKeepsTheRunningClocksPeriod();
 };
 
@@ -602,46 +613,104 @@ void FrameTickTest::theWordShowsOnEveryFrameBelowGameOver()
     QCOMPARE(countOf(field, cell, aqua) > 10, shown);
 }
 
-void FrameTickTest::bannersAndKeysRepaintAtOnceAndTheNewWordWaits_data()
+void FrameTickTest::eachFrameIsPaintedOnceAndBannersAtOnce_data()
 {
     QTest::addColumn<int>("at");
     QTest::addColumn<bool>("key");
-    QTest::addColumn<bool>("atOnce");
-    QTest::newRow("a key while a word is on offer") << 10 << true << true;
-    QTest::newRow("new word") << 1 << false << false;
-    QTest::newRow("word on offer") << 10 << false << false;
-    QTest::newRow("end of COOL") << 109 << false << false;
-    QTest::newRow("MISS") << 70 << false << true;
-    QTest::newRow("COOL") << 100 << false << true;
-    QTest::newRow("NEXT LEVEL") << 200 << false << true;
-    QTest::newRow("GAMEOVER") << 300 << false << true;
-    QTest::newRow("CLEAR") << 400 << false << true;
+    QTest::addColumn<QRect>("atOnce"); // what is painted before the handler returns
+    QTest::addColumn<QRect>("later");  // what the event loop paints after it, but the edit box
+    const QRect field(0, 0, 500, 500);
+    const QRect meter(120, 0, 370, 30);
+    // The word flashes in its cell (worked out in the test, in the form's faces) and no more;
+    // the edit box then shows the key by itself.
+    QTest::newRow("a key while a word is on offer") << 10 << true << QRect(0, 0, 1, 1) << QRect();
+    QTest::newRow("new word") << 1 << false << QRect() << field;
+    QTest::newRow("word on offer") << 10 << false << QRect() << field;
+    QTest::newRow("end of COOL") << 109 << false << QRect() << field;
+    // A banner is on screen when the tick's Update returns; then only the meter drawn after it.
+    QTest::newRow("MISS") << 70 << false << field << meter;
+    QTest::newRow("COOL") << 100 << false << field << meter;
+    QTest::newRow("NEXT LEVEL") << 200 << false << field << meter;
+    QTest::newRow("GAMEOVER") << 300 << false << field << meter;
+    QTest::newRow("CLEAR") << 400 << false << field << meter;
 }
 
-void FrameTickTest::bannersAndKeysRepaintAtOnceAndTheNewWordWaits()
+void FrameTickTest::eachFrameIsPaintedOnceAndBannersAtOnce()
 {
-    // A banner, and a key's flash of the word, reach the screen before the handler returns;
-    // other frames wait for the event loop's repaint.
+    // One paint of the field for a frame: at once for a banner and a key's flash, by the event
+    // loop for the others, and never the same frame again.
     QFETCH(int, at);
     QFETCH(bool, key);
-    QFETCH(bool, atOnce);
+    QFETCH(QRect, atOnce);
+    QFETCH(QRect, later);
     Game g;
+    if (key)
+        atOnce = textCell("dog", 20, 0, 230, true);
     QVERIFY(QTest::qWaitForWindowExposed(g.form.get()));
+    // Only the frame of this test is drawn.
+    for (Timer *timer : {g.form->Timer1, g.form->Timer3, g.form->Timer4})
+        timer->setEnabled(false);
     word = "dog";
     input_on = true;
     phase = at;
     randomGen.seed = 20240611u;
-    QCoreApplication::processEvents();
+    if (key)
+        g.tick();
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
     PaintCounter counter;
     g.form->cg->installEventFilter(&counter);
     if (key)
         QTest::keyClick(g.form->inkey_l, 'd');
     else
         g.tick();
-    QCOMPARE(counter.paints > 0, atOnce);
-    // The rest reaches the screen at the next repaint all the same.
-    counter.paints = 0;
-    QTRY_VERIFY(counter.paints > 0);
+    QCOMPARE(counter.paints, atOnce.isNull() ? 0 : 1);
+    if (!atOnce.isNull())
+        QVERIFY2(counter.painted.boundingRect().contains(atOnce),
+                 qPrintable(QStringLiteral("painted %1").arg(QDebug::toString(counter.painted))));
+    if (key) // the flash, its glyphs leaning out of the cell, and no more of the field
+        QVERIFY(atOnce.adjusted(-atOnce.height(), -3, atOnce.height(), 3).contains(counter.painted.boundingRect()));
+    counter.reset();
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+    QCOMPARE(counter.paints, later.isNull() ? 0 : 1);
+    // The edit box fills itself: the field under it is never painted.
+    QCOMPARE(counter.painted, QRegion(later).subtracted(g.form->inkey_l->geometry()));
+}
+
+void FrameTickTest::framesOfTheRunningTimersArePaintedOnceWithThePanel_data()
+{
+    QTest::addColumn<bool>("calm");
+    // The shaking picture is painted whole; the calm one only where the frame differs from
+    // what the screen shows, which is asked for as the frame ends.
+    QTest::newRow("game look") << false;
+    QTest::newRow("calm look") << true;
+}
+
+void FrameTickTest::framesOfTheRunningTimersArePaintedOnceWithThePanel()
+{
+    // As in play: the frame timer with the status panel ticking in its wake. The time bar
+    // shrinks with every frame (and the game look's panel changes colour), and each frame with
+    // its panel reaches the screen in one paint of the field.
+    QFETCH(bool, calm);
+    Options options;
+    options.calm = calm;
+    Game g(options);
+    QVERIFY(QTest::qWaitForWindowExposed(g.form.get()));
+    word = "dog";
+    input_on = true;
+    phase = 5;
+    QVERIFY(QTest::qWaitFor([] { return phase >= 8; }, 5000));
+    PaintCounter counter;
+    g.form->cg->installEventFilter(&counter);
+    const int from = phase;
+    QVERIFY(QTest::qWaitFor([from] { return phase >= from + 16; }, 5000));
+    const int frames = phase - from;
+    QVERIFY(phase < 70);
+    // A frame still being painted as the wait ends, or one that missed its turn on a busy
+    // machine, but never two paints a frame nor none.
+    QVERIFY2(counter.paints >= frames - 2 && counter.paints <= frames + 1,
+             qPrintable(QStringLiteral("%1 paints for %2 frames").arg(counter.paints).arg(frames)));
 }
 
 void FrameTickTest::theLevelBonusKeepsTheRunningClocksPeriod()

@@ -12,6 +12,7 @@
 #include <QEventLoop>
 #include <QFontInfo>
 #include <QInputMethodEvent>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -26,13 +27,18 @@ private slots:
     void japaneseTextRendersAsGlyphs();
     void theSurfaceStartsWithTheDefaultSettings();
     void stretchedCopyRepeatsPixelsAndClipsToTheSurface();
+    void everyDrawingReportsTheAreaItChanged();
+    void theSameCopyAgainGivesWhatAFreshCopyGives();
     void aFailedPictureLoadKeepsTheOldPicture_data();
     void aFailedPictureLoadKeepsTheOldPicture();
     void textsConvertThroughCodePage932();
     void timersKeepTheirCountUnlessTheIntervalChanges();
     void timersBelowTenMillisecondsRunAtTen();
     void aTimerWithoutHandlerNeverTicks();
+    void aTimerInStepTicksRightAfterItsLeader();
     void labelsIgnoreEqualCaptionsAndGrowFromTheirAnchor();
+    void labelsPaintAsQtsOwnLabelFromOneLayoutPerCaption_data();
+    void labelsPaintAsQtsOwnLabelFromOneLayoutPerCaption();
     void theReportAppendsAPeriodAfterHigherCharacters_data();
     void theReportAppendsAPeriodAfterHigherCharacters();
     void aFailingTimerKeepsTickingWhileItsReportIsOpen();
@@ -161,6 +167,95 @@ void ToolkitTest::stretchedCopyRepeatsPixelsAndClipsToTheSurface()
         QCOMPARE(canvas.image().pixel(p), stretchedPixel(source, -3, -2, 507, 509, p.x(), p.y()));
 }
 
+void ToolkitTest::everyDrawingReportsTheAreaItChanged()
+{
+    // The play-field repaints only what its drawings report: a changed pixel outside it would
+    // stay off the screen.
+    GameFolder folder;
+    BoxRecorder boxes;
+    auto form = createForm(folder); // the Japanese faces
+    const QImage level = picture(folder, "1.bmp");
+    Canvas canvas(500, 500);
+    QRect reported;
+    int reports = 0;
+    canvas.setChangeHandler([&](const QRect &area) {
+        reported = area;
+        ++reports;
+    });
+    Random gen;
+    gen.seed = 77;
+    const std::string texts[] = {sjis("残り５秒!!"), "COOL!!", "GAMEOVER!!", "+1200", "fjWAy", sjis("ゲーム")};
+    for (int n = 0; n < 300; ++n) {
+        const QImage before = canvas.image().copy();
+        reported = QRect();
+        const int kind = gen.random(3);
+        const int x = gen.random(560) - 30, y = gen.random(560) - 30;
+        canvas.setBrushColor(gen.random(0x1000000));
+        canvas.setPenColor(gen.random(0x1000000));
+        canvas.setFontColor(gen.random(0x1000000));
+        if (kind == 0) {
+            canvas.setFontSize(8 + gen.random(33));
+            canvas.setFontStyle(gen.random(2), gen.random(2));
+            canvas.textOut(x, y, texts[gen.random(6)]);
+        } else if (kind == 1) {
+            canvas.rectangle(x, y, x + gen.random(80), y + gen.random(80));
+        } else {
+            canvas.copyRect({x - 500, y - 500, x + gen.random(60), y + gen.random(60)}, level, {0, 0, 50, 50});
+        }
+        for (int py = 0; py < 500; ++py) {
+            const auto *now = reinterpret_cast<const QRgb *>(canvas.image().constScanLine(py));
+            const auto *was = reinterpret_cast<const QRgb *>(before.constScanLine(py));
+            if (std::equal(now, now + 500, was))
+                continue;
+            for (int px = 0; px < 500; ++px)
+                if (now[px] != was[px] && !reported.contains(px, py))
+                    QFAIL(qPrintable(QStringLiteral("drawing %1 (kind %2) changed (%3, %4) outside %5")
+                                         .arg(n).arg(kind).arg(px).arg(py).arg(QDebug::toString(reported))));
+        }
+        QVERIFY(reported.isNull() || QRect(0, 0, 500, 500).contains(reported));
+    }
+    QVERIFY(reports > 200);
+}
+
+void ToolkitTest::theSameCopyAgainGivesWhatAFreshCopyGives()
+{
+    // A picture copied again to the same place is copied only where it was drawn over; the
+    // field must be what copying it afresh gives, whatever was drawn in between.
+    GameFolder folder;
+    BoxRecorder boxes;
+    auto form = createForm(folder);
+    const QImage level = picture(folder, "1.bmp");
+    Canvas again(500, 500);
+    Canvas fresh(500, 500);
+    Random gen;
+    gen.seed = 4242;
+    const Rect places[] = {{0, 0, 500, 500}, {-3, -7, 505, 502}, {40, 60, 300, 200}};
+    int copies = 0;
+    for (int n = 0; n < 300; ++n) {
+        const int kind = gen.random(3);
+        const int x = gen.random(540) - 20, y = gen.random(540) - 20;
+        const int w = gen.random(90), h = gen.random(90);
+        const Rect &place = places[gen.random(2) == 0 ? 0 : gen.random(3)];
+        for (Canvas *canvas : {&again, &fresh}) {
+            canvas->setBrushColor(static_cast<TColor>(n * 0x10101));
+            canvas->setPenColor(static_cast<TColor>(n * 0x30507));
+            canvas->setFontColor(clFuchsia);
+            canvas->setFontSize(20 + n % 10);
+            if (kind == 0)
+                // A copy of the picture is another picture to the canvas: copied in full.
+                canvas->copyRect(place, canvas == &again ? level : level.copy(), {0, 0, 50, 50});
+            else if (kind == 1)
+                canvas->rectangle(x, y, x + w, y + h);
+            else
+                canvas->textOut(x, y, "COOL!!");
+        }
+        copies += kind == 0;
+        if (again.image() != fresh.image())
+            QFAIL(qPrintable(QStringLiteral("the fields part at drawing %1 (kind %2)").arg(n).arg(kind)));
+    }
+    QVERIFY(copies > 50);
+}
+
 void ToolkitTest::aFailedPictureLoadKeepsTheOldPicture_data()
 {
     QTest::addColumn<QString>("name");
@@ -240,6 +335,49 @@ void ToolkitTest::aTimerWithoutHandlerNeverTicks()
     QVERIFY(!timer.ticking());
 }
 
+void ToolkitTest::aTimerInStepTicksRightAfterItsLeader()
+{
+    // At one period the follower ticks right after the leader, in its wake-up; on its own when
+    // the leader stops or runs at another period.
+    Timer leader(nullptr, 4, false);
+    Timer follower(nullptr, 10, true);
+    for (Timer *timer : {&leader, &follower})
+        timer->setShortestPeriod(20);
+    QStringList ticks;
+    QList<qint64> at;
+    QElapsedTimer clock;
+    clock.start();
+    leader.setHandler([&] { ticks << "leader", at << clock.nsecsElapsed(); });
+    follower.setHandler([&] { ticks << "follower", at << clock.nsecsElapsed(); });
+    follower.tickAfter(&leader);
+    QTRY_VERIFY(ticks.size() >= 2);
+    QVERIFY(!ticks.contains("leader"));
+
+    leader.setEnabled(true);
+    QCOMPARE(follower.period(), 20);
+    QVERIFY(follower.ticking());
+    ticks.clear();
+    at.clear();
+    QTRY_VERIFY(ticks.size() >= 6);
+    for (qsizetype i = 0; i + 1 < ticks.size(); i += 2) {
+        QCOMPARE(ticks.mid(i, 2), QStringList({"leader", "follower"}));
+        QVERIFY2(at[i + 1] - at[i] < 1'000'000, qPrintable(QString::number(at[i + 1] - at[i])));
+    }
+
+    // Another period: each on its own.
+    leader.setShortestPeriod(30);
+    ticks.clear();
+    QTRY_VERIFY(ticks.count("follower") >= 3 && ticks.count("leader") >= 2);
+    QCOMPARE(follower.period(), 20);
+    QCOMPARE(leader.period(), 30);
+
+    leader.setShortestPeriod(20);
+    leader.setEnabled(false);
+    ticks.clear();
+    QTRY_VERIFY(ticks.size() >= 2);
+    QVERIFY(!ticks.contains("leader"));
+}
+
 void ToolkitTest::labelsIgnoreEqualCaptionsAndGrowFromTheirAnchor()
 {
     QWidget window;
@@ -263,6 +401,108 @@ void ToolkitTest::labelsIgnoreEqualCaptionsAndGrowFromTheirAnchor()
     left.setText("sentinel");
     left.setCaption("LV:1\rCOOL:0\rTIME:37");
     QCOMPARE(left.text(), QString("sentinel"));
+}
+
+namespace {
+
+// A picture under the labels, so that every blended pixel of their text shows.
+struct Backdrop : QWidget {
+    QImage picture{200, 120, QImage::Format_RGB32};
+    Backdrop()
+    {
+        setFixedSize(picture.size());
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                picture.setPixel(x, y, qRgb(x * 255 / 200, (x * y) % 256, y * 2));
+    }
+    void paintEvent(QPaintEvent *) override { QPainter(this).drawImage(0, 0, picture); }
+};
+
+} // namespace
+
+void ToolkitTest::labelsPaintAsQtsOwnLabelFromOneLayoutPerCaption_data()
+{
+    QTest::addColumn<QByteArray>("caption");
+    QTest::addColumn<int>("pixels");
+    QTest::addColumn<bool>("italic");
+    QTest::addColumn<int>("align");
+    QTest::addColumn<int>("sizing"); // Label::Sizing
+    QTest::addColumn<QRect>("place");
+    QTest::addColumn<bool>("wrap");
+    const int left = Qt::AlignLeft | Qt::AlignTop, right = Qt::AlignRight | Qt::AlignTop;
+    const int centre = Qt::AlignHCenter | Qt::AlignTop;
+    const int grow = int(Label::Sizing::GrowRight), growLeft = int(Label::Sizing::GrowLeft);
+    const int fixed = int(Label::Sizing::Fixed);
+    // The status panel, the title texts and the key label, as the form has them.
+    QTest::newRow("three lines from the left") << QByteArray("LV:3\rCOOL:-1\rTIME:25") << 24 << true << left << grow
+                                               << QRect(0, 0, 0, 0) << false;
+    QTest::newRow("two lines from the right") << QByteArray("SCORE:98765\rHI:100") << 24 << true << right
+                                              << growLeft << QRect(195, 10, 0, 0) << false;
+    QTest::newRow("centred, cut at the bottom") << QByteArray(sjis("現在のクリア数：LV 0\r（「h」+RETURN：ＣＧviewMode）").c_str())
+                                                << 16 << true << centre << fixed << QRect(4, 30, 193, 33) << false;
+    QTest::newRow("centred, wrapped") << QByteArray("PUSH RETURN KEY !!!!!!!") << 16 << false << centre << fixed
+                                      << QRect(10, 50, 120, 40) << true;
+    QTest::newRow("one line, odd width") << QByteArray("SCORE:7") << 24 << true << centre << fixed
+                                         << QRect(3, 3, 151, 40) << false;
+}
+
+void ToolkitTest::labelsPaintAsQtsOwnLabelFromOneLayoutPerCaption()
+{
+    // Pixel for pixel what QLabel paints; the text is laid out once, however often it is painted.
+    QFETCH(QByteArray, caption);
+    QFETCH(int, pixels);
+    QFETCH(bool, italic);
+    QFETCH(int, align);
+    QFETCH(int, sizing);
+    QFETCH(QRect, place);
+    QFETCH(bool, wrap);
+    GameFolder folder;
+    BoxRecorder boxes;
+    auto form = createForm(folder); // the Japanese faces
+    QFont font(gothicFace);
+    font.setPixelSize(pixels);
+    font.setBold(true);
+    font.setItalic(italic);
+
+    Backdrop ours;
+    Label label(&ours, Label::Sizing(sizing));
+    label.setAlignment(Qt::Alignment(align));
+    label.setWordWrap(wrap);
+    label.setFont(font);
+    label.setFontColor(clNavy);
+    if (sizing == int(Label::Sizing::GrowLeft))
+        label.anchorRight(place.x(), place.y());
+    else if (sizing == int(Label::Sizing::GrowRight))
+        label.move(place.topLeft());
+    else
+        label.setGeometry(place);
+    label.setCaption(caption.toStdString());
+
+    Backdrop theirs;
+    QLabel plain(&theirs);
+    plain.setTextFormat(Qt::PlainText);
+    plain.setAlignment(Qt::Alignment(align));
+    plain.setWordWrap(wrap);
+    plain.setFont(font);
+    plain.setText(label.text());
+    plain.setGeometry(label.geometry());
+
+    // Colours by turns, as in play: the first paints draw the text, later ones an image of it.
+    for (int paint = 0; paint < 4; ++paint) {
+        for (const TColor colour : {clNavy, clWhite}) {
+            label.setFontColor(colour);
+            QPalette p = plain.palette();
+            p.setColor(QPalette::WindowText, QColor::fromRgb(0xff000000u | colour));
+            plain.setPalette(p);
+            const QImage want = theirs.grab().toImage();
+            QVERIFY(want != Backdrop().grab().toImage());
+            QCOMPARE(ours.grab().toImage(), want);
+        }
+    }
+    QCOMPARE(label.layouts(), 1);
+    label.setCaption("LV:4");
+    label.grab();
+    QCOMPARE(label.layouts(), 2);
 }
 
 void ToolkitTest::theReportAppendsAPeriodAfterHigherCharacters_data()

@@ -6,6 +6,8 @@
 # installed, and leave it running.
 #
 # Source it, then:   game_env HOME_DIR;  "${GAME_ENV[@]}" COMMAND [ARGS]
+# window_of TITLE prints the first shown window of that name, waiting up to
+# 10 s; nothing when none shows.
 # DISPLAY and XDG_RUNTIME_DIR are taken from the caller, and so are the
 # sanitizer options when set.
 
@@ -23,4 +25,14 @@ game_env() {
     for name in ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS; do
         [ -z "${!name:-}" ] || GAME_ENV+=("$name=${!name}")
     done
+}
+
+window_of() {
+    local wid=""
+    for _ in $(seq 100); do
+        wid=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1 || true)
+        [ -n "$wid" ] && break
+        sleep 0.1
+    done
+    echo "$wid"
 }
