@@ -24,10 +24,7 @@ struct Game {
 
     explicit Game(const Options &options = Options())
     {
-        QByteArray list;
-        for (int i = 0; i < wordCount; ++i)
-            list += "cat\r\n";
-        folder.write("dat/name.dat", list);
+        writeOneWordList(folder);
         form = createForm(folder, options);
         form->show();
     }

@@ -12,6 +12,7 @@
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <limits>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -363,27 +364,35 @@ bool readChosenWords(const std::string &nameOrFile, const std::string &assets, s
     return true;
 }
 
+// Reads fd to its end, or until it would hold more than limit bytes:
+// 0, an errno, or pastLimit.
+constexpr int pastLimit = -1;
+static int readToEnd(int fd, QByteArray &bytes, qsizetype limit)
+{
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n == 0)
+            return 0;
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        if (bytes.size() + n > limit)
+            return pastLimit;
+        bytes.append(buffer, static_cast<qsizetype>(n));
+    }
+}
+
 int readWholeFile(const char *path, QByteArray &bytes)
 {
     const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return errno;
-    char buffer[4096];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n == 0)
-            break;
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            const int err = errno;
-            ::close(fd);
-            return err;
-        }
-        bytes.append(buffer, static_cast<qsizetype>(n));
-    }
+    const int err = readToEnd(fd, bytes, std::numeric_limits<qsizetype>::max());
     ::close(fd);
-    return 0;
+    return err;
 }
 
 std::string readWordSource(const char *path, QByteArray &utf8)
@@ -400,23 +409,11 @@ std::string readWordSource(const char *path, QByteArray &utf8)
                                    : std::string("cannot read it: it is not a plain file");
     }
     std::string problem;
-    char buffer[4096];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n == 0)
-            break;
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            problem = std::string("cannot read it: ") + std::strerror(errno);
-            break;
-        }
-        if (utf8.size() + n > maxSourceBytes) {
-            problem = "too large: a word source holds at most " + std::to_string(maxSourceBytes) + " bytes";
-            break;
-        }
-        utf8.append(buffer, static_cast<qsizetype>(n));
-    }
+    const int err = readToEnd(fd, utf8, maxSourceBytes);
+    if (err == pastLimit)
+        problem = "too large: a word source holds at most " + std::to_string(maxSourceBytes) + " bytes";
+    else if (err != 0)
+        problem = std::string("cannot read it: ") + std::strerror(err);
     ::close(fd);
     if (!problem.empty())
         utf8.clear();

@@ -103,12 +103,17 @@ std::unique_ptr<TForm1> createFormAt(const Places &places, const Options &option
     return std::make_unique<TForm1>(options);
 }
 
-StartedGame::StartedGame(const Options &options)
+void writeOneWordList(const GameFolder &folder)
 {
     QByteArray list;
     for (int i = 0; i < wordCount; ++i)
         list += "cat\r\n";
     folder.write("dat/name.dat", list);
+}
+
+StartedGame::StartedGame(const Options &options)
+{
+    writeOneWordList(folder);
     form = createForm(folder, options);
     form->show();
     uint16_t key = VK_RETURN;

@@ -56,6 +56,9 @@ struct StartedGame {
     void tick();
 };
 
+// The word list of one word, "cat", in every entry.
+void writeOneWordList(const GameFolder &folder);
+
 // Program-start state, then a new form on the folder: FormCreate runs.
 std::unique_ptr<TForm1> createForm(const GameFolder &folder, const Options &options = Options());
 // The same with the game's files where the places say.
