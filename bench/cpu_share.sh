@@ -2,9 +2,12 @@
 # The processor time of play against a bare repaint loop at the same period,
 # on the X display already set up by run_bench.sh: the game on the one-word
 # list "a" answered every half second, then the loop, or the other way round,
-# for each round, at the default pace and at arcade, in both looks. Each
+# for each round, at the default pace and at arcade, in both looks; with the
+# calm look also the loop that repaints only a bar (bare_repaint's "bar"), the
+# least any window can do that shows something new at every tick. Each
 # share is the program's processor time plus the X server's over the time
-# measured. Prints "cpu<TAB>pace<TAB>look<TAB>round<TAB>game<TAB>bare" lines.
+# measured. Prints "cpu<TAB>pace<TAB>look<TAB>round<TAB>game<TAB>bare" lines,
+# those of the calm look with "<TAB>bar" after them.
 #   bench/cpu_share.sh GAME_DIR BARE_REPAINT XVFB_PID [ROUNDS [SECONDS]]
 # DISPLAY and XDG_RUNTIME_DIR come from the caller.
 set -euo pipefail
@@ -49,7 +52,7 @@ spent() {
     awk 'NR == FNR { before[$1] = $2; next } { total += ($1 in before) ? $2 - before[$1] : $2 } END { print total + 0 }' "$1" "$2"
 }
 
-# measure game|bare PACE LOOK: sets SHARE to the share of one processor.
+# measure game|bare|bar PACE LOOK: sets SHARE to the share of one processor.
 # Run in this shell, so that the clean-up knows what it started.
 measure() {
     local which=$1 pace=$2 look=$3 title period
@@ -61,7 +64,9 @@ measure() {
         title=Uchikomi
     else
         case "$pace" in normal) period=25 ;; arcade) period=10 ;; *) echo "no period for $pace" >&2; exit 1 ;; esac
-        "${GAME_ENV[@]}" "$BARE" "$period" "$GAME/cg/1.bmp" >/dev/null 2>&1 &
+        local mode=()
+        [ "$which" = bare ] || mode=(bar)
+        "${GAME_ENV[@]}" "$BARE" "$period" "$GAME/cg/1.bmp" "${mode[@]}" >/dev/null 2>&1 &
         title="bare repaint loop"
     fi
     PROGRAM_PID=$!
@@ -105,15 +110,19 @@ printf 'cpu_setup\t%s\t%s\n' "$ROUNDS" "$SECONDS_MEASURED"
 for pace in normal arcade; do
     for look in game calm; do
         for round in $(seq "$ROUNDS"); do
-            # Taken in turns, so that a busy moment of the machine falls on either.
-            if [ $((round % 2)) -eq 1 ]; then
-                measure game "$pace" "$look"; game=$SHARE
-                measure bare "$pace" "$look"; bare=$SHARE
-            else
-                measure bare "$pace" "$look"; bare=$SHARE
-                measure game "$pace" "$look"; game=$SHARE
-            fi
-            printf 'cpu\t%s\t%s\t%s\t%s\t%s\n' "$pace" "$look" "$round" "$game" "$bare"
+            # Taken in turns, so that a busy moment of the machine falls on each.
+            order=(game bare)
+            [ "$look" = game ] || order+=(bar)
+            shift_by=$(((round - 1) % ${#order[@]}))
+            order=("${order[@]:shift_by}" "${order[@]:0:shift_by}")
+            declare -A share=()
+            for which in "${order[@]}"; do
+                measure "$which" "$pace" "$look"
+                share[$which]=$SHARE
+            done
+            printf 'cpu\t%s\t%s\t%s\t%s\t%s%s\n' "$pace" "$look" "$round" "${share[game]}" "${share[bare]}" \
+                "${share[bar]:+	${share[bar]}}"
+            unset share
         done
     done
 done

@@ -262,20 +262,31 @@ def main():
                    f"share is the program's processor time plus the X server's over {seconds} s, one after the "
                    f"other in turns, {rounds_run} rounds. The ratio is the median of the rounds' ratios.")
         out.append("")
-        out.append("| Pace | look | game, % of a core | bare loop, % | ratio by round | median |")
-        out.append("|---|---|---|---|---|---:|")
+        out.append("With the calm look the rounds also measure the bare loop's \"bar\" mode: the picture "
+                   "stretched once and standing still, and at each tick only a bar the size of the word's time "
+                   "bar changed and repainted. That is the least a Qt window can do that shows something new at "
+                   "every tick, as the calm screen's time bar does; its ratio to the bare loop is the floor of "
+                   "the calm look's ratio on this machine.")
+        out.append("")
+        out.append("| Pace | look | game, % of a core | bare loop, % | ratio by round | median | "
+                   "bar loop, % | floor: bar/bare, median |")
+        out.append("|---|---|---|---|---|---:|---|---:|")
         runs = {}
         for v in f["cpu"]:
-            runs.setdefault((v[0], v[1]), []).append((float(v[3]), float(v[4])))
+            runs.setdefault((v[0], v[1]), []).append([float(x) for x in v[3:]])
         for (pace, look), rounds in runs.items():
-            ratios = [g / b for g, b in rounds]
+            ratios = [r[0] / r[1] for r in rounds]
             median = statistics.median(ratios)
-            out.append(f"| {pace} | {look} | {', '.join(f'{g * 100:.2f}' for g, _ in rounds)} | "
-                       f"{', '.join(f'{b * 100:.2f}' for _, b in rounds)} | "
-                       f"{', '.join(f'{r:.2f}' for r in ratios)} | {median:.2f} |")
+            bars = [r[2] for r in rounds if len(r) > 2]
+            floor = statistics.median(r[2] / r[1] for r in rounds if len(r) > 2) if bars else None
+            out.append(f"| {pace} | {look} | {', '.join(f'{r[0] * 100:.2f}' for r in rounds)} | "
+                       f"{', '.join(f'{r[1] * 100:.2f}' for r in rounds)} | "
+                       f"{', '.join(f'{r:.2f}' for r in ratios)} | {median:.2f} | "
+                       f"{', '.join(f'{b * 100:.2f}' for b in bars) or '–'} | "
+                       f"{'–' if floor is None else f'{floor:.2f}'} |")
             limit = 1.0 if look == "game" else 0.5
             goal(f"processor time in play against the bare loop, {pace} pace, {look} look", median, limit,
-                 f"{median:.2f}")
+                 f"{median:.2f}" + ("" if floor is None else f"; the bar loop's floor {floor:.2f}"))
         out.append("")
 
     out.append("## Goals")

@@ -169,7 +169,7 @@ for pace in easy normal hard arcade; do
     wait "$GAME_PID" 2>/dev/null || true
 done
 
-say "processor time of play against a bare repaint loop (about 7 minutes)"
+say "processor time of play against a bare repaint loop (about 9 minutes)"
 "$SRC/bench/cpu_share.sh" "$GAME" "$BIN/bare_repaint" "$XVFB_PID" >>"$FIG" 2>"$WORK/cpu.log" || { cat "$WORK/cpu.log" >&2; exit 1; }
 
 python3 "$SRC/bench/report.py" "$FIG" "$SRC/bench/RESULTS.md" "$SRC/bench/instructions_before.tsv"

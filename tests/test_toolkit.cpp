@@ -14,6 +14,8 @@
 #include <QInputMethodEvent>
 #include <QPainter>
 #include <QSignalSpy>
+#include <QStringDecoder>
+#include <QStringEncoder>
 #include <QTest>
 
 class ToolkitTest : public QObject {
@@ -296,6 +298,25 @@ void ToolkitTest::textsConvertThroughCodePage932()
     QCOMPARE(toUnicode(texts::summaryScoreLabel), QString::fromUtf8("ハイスコア："));
     QCOMPARE(toUnicode(texts::noPicturesYet), QString::fromUtf8("まだ見れるCGはありません"));
     QCOMPARE(toUnicode(texts::fiveSecondsLeft), QString::fromUtf8("残り５秒!!"));
+
+    // Printable ASCII takes a shorter way; every byte below 0x80 must give
+    // what the converter gives, alone, in a run and beside a double-byte
+    // character (the converter swaps some control codes).
+    QStringDecoder decoder("windows-31j");
+    QStringEncoder encoder("windows-31j");
+    std::string all;
+    for (int c = 0; c < 0x80; ++c)
+        all += static_cast<char>(c);
+    std::vector<std::string> cases = {"", all, all + "\x82\xA0", "\x82\xA0" + all};
+    for (int c = 0; c < 0x80; ++c)
+        cases.push_back(std::string(1, static_cast<char>(c)));
+    for (const std::string &bytes : cases) {
+        const QString expected = decoder.decode(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
+        QCOMPARE(toUnicode(bytes), expected);
+        const QByteArray back = encoder.encode(expected);
+        QCOMPARE(toCp932(expected), std::string(back.constData(), static_cast<size_t>(back.size())));
+    }
+    QCOMPARE(toUnicode("\x1A\x1C\x7F"), QString::fromUtf8("\u001C\u007F\u001A"));
 }
 
 void ToolkitTest::timersKeepTheirCountUnlessTheIntervalChanges()
