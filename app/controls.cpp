@@ -208,9 +208,10 @@ const QImage *Label::inked(const QColor &colour)
     for (int c = 0; c < 256; ++c)
         byCoverage[c] = qPremultiply(qRgba(qRed(pen), qGreen(pen), qBlue(pen), c));
     QImage image = laid_->coverage;
-    for (int y = 0; y < image.height(); ++y) {
+    const int w = image.width(), h = image.height();
+    for (int y = 0; y < h; ++y) {
         auto *row = reinterpret_cast<QRgb *>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x)
+        for (int x = 0; x < w; ++x)
             row[x] = byCoverage[qAlpha(row[x])];
     }
     laid_->inked.push_back({colour, image});
@@ -240,10 +241,11 @@ QImage Label::cover() const
     painter.setPen(Qt::white);
     drawLines(painter);
     painter.end();
-    for (int y = 0; y < opaque.height(); ++y) {
+    const int w = opaque.width(), h = opaque.height();
+    for (int y = 0; y < h; ++y) {
         const auto *row = reinterpret_cast<const QRgb *>(opaque.constScanLine(y));
         const auto *alpha = reinterpret_cast<const QRgb *>(drawn.constScanLine(y));
-        for (int x = 0; x < opaque.width(); ++x)
+        for (int x = 0; x < w; ++x)
             if (qRed(row[x]) != qGreen(row[x]) || qGreen(row[x]) != qBlue(row[x]) || qRed(row[x]) != qAlpha(alpha[x]))
                 return QImage();
     }
@@ -285,10 +287,10 @@ QImage Label::cover() const
     }
     painter.end();
 
-    for (int y = 0; y < drawn.height(); ++y) {
+    for (int y = 0; y < h; ++y) {
         const auto *once = reinterpret_cast<const QRgb *>(drawn.constScanLine(y));
         const auto *byTurns = reinterpret_cast<const QRgb *>(turns.constScanLine(y));
-        for (int x = 0; x < drawn.width(); ++x) {
+        for (int x = 0; x < w; ++x) {
             if ((once[x] | byTurns[x]) == 0)
                 continue;
             const QRgb t = byTurns[x];
