@@ -272,6 +272,19 @@ Canvas &Image::canvas()
                 // needs painting first.
                 setAttribute(Qt::WA_OpaquePaintEvent);
             }
+            // Drawn over most of the field (the shaking picture): the screen
+            // is to change all over, so what it showed is forgotten. Compared
+            // with it, the parts that happen not to differ would cut the
+            // paint into many rectangles, each sent to the X server on its own.
+            const QRect onField = area.intersected(rect());
+            if (!known_.isEmpty() && qint64(onField.width()) * onField.height() * 4 > qint64(width()) * height()) {
+                known_ = QRegion();
+                if (!drawnSince_.isEmpty()) {
+                    requested_ += drawnSince_;
+                    update(drawnSince_.subtracted(hidden()));
+                    drawnSince_ = QRegion();
+                }
+            }
             // Where the screen is not known, the area is asked for at once. A
             // frame draws a dozen times, mostly inside what its shake copy
             // asked for: only what is new is asked for.

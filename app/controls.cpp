@@ -182,12 +182,13 @@ void Label::drawLines(QPainter &painter) const
 // Blending the glyphs costs most of a label's paint. An image of them,
 // blended as a whole, gives the same pixels wherever no two glyphs share a
 // pixel: a shared pixel is blended once per glyph when drawn straight. The
-// image is made once a caption has been painted a few times, and in one
-// colour; another colour is the same coverage.
+// image is made at a caption's second paint, and in one colour; another
+// colour is the same coverage. A caption shown for one frame only (the score
+// before its new best) is drawn straight, as making the image costs more.
 const QImage *Label::inked(const QColor &colour)
 {
     if (!laid_->covered) {
-        if (++laid_->paints <= 3)
+        if (++laid_->paints <= 1)
             return nullptr;
         laid_->covered = true;
         // On a scaled screen the text is drawn at the screen's pixels.

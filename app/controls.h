@@ -78,7 +78,7 @@ private:
         QTextLayout layout;
         std::vector<qreal> lineX;
         bool clip = false;
-        // How much each pixel is covered, made after a few paints; null
+        // How much each pixel is covered, made at the second paint; null
         // where it cannot stand for drawing the text.
         int paints = 0;
         bool covered = false;

@@ -102,6 +102,7 @@ private slots:
     void theWordShowsOnEveryFrameBelowGameOver();
     void eachFrameIsPaintedOnceAndBannersAtOnce_data();
     void eachFrameIsPaintedOnceAndBannersAtOnce();
+    void shakingFramesArePaintedWholeAfterSmallPaints();
     void framesOfTheRunningTimersArePaintedOnceWithThePanel_data();
     void framesOfTheRunningTimersArePaintedOnceWithThePanel();
     void theLevelBonusKeepsTheRunningClocksPeriod();
@@ -676,6 +677,47 @@ void FrameTickTest::eachFrameIsPaintedOnceAndBannersAtOnce()
     QCOMPARE(counter.paints, later.isNull() ? 0 : 1);
     // The edit box fills itself: the field under it is never painted.
     QCOMPARE(counter.painted, QRegion(later).subtracted(g.form->inkey_l->geometry()));
+}
+
+void FrameTickTest::shakingFramesArePaintedWholeAfterSmallPaints()
+{
+    // What the screen showed after a key's flash and after a banner's meter must not cut
+    // the next shaking frames into pieces where a row happened not to change: each is
+    // painted whole, the field around the edit box.
+    Game g;
+    QVERIFY(QTest::qWaitForWindowExposed(g.form.get()));
+    for (Timer *timer : {g.form->Timer1, g.form->Timer3, g.form->Timer4})
+        timer->setEnabled(false);
+    const QRegion whole = QRegion(0, 0, 500, 500).subtracted(g.form->inkey_l->geometry());
+    word = "dog";
+    input_on = true;
+    phase = 10;
+    randomGen.seed = 20240611u;
+    PaintCounter counter;
+    g.form->cg->installEventFilter(&counter);
+    const auto frame = [&](const char *what) {
+        counter.reset();
+        g.tick();
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+        QVERIFY2(counter.painted == whole, qPrintable(QStringLiteral("%1: painted %2").arg(what, QDebug::toString(counter.painted))));
+    };
+    for (int round = 0; round < 8; ++round) {
+        frame("a word on offer");
+        QTest::keyClick(g.form->inkey_l, 'd');
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+        frame("the frame after a key");
+        frame("the next");
+    }
+    phase = 100;
+    for (int tick = 0; tick < 8; ++tick) {
+        counter.reset();
+        g.tick();
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+        QVERIFY2(whole.subtracted(counter.painted).isEmpty(), qPrintable(QDebug::toString(counter.painted)));
+    }
 }
 
 void FrameTickTest::framesOfTheRunningTimersArePaintedOnceWithThePanel_data()
