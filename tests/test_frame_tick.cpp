@@ -695,18 +695,20 @@ void FrameTickTest::shakingFramesArePaintedWholeAfterSmallPaints()
     randomGen.seed = 20240611u;
     PaintCounter counter;
     g.form->cg->installEventFilter(&counter);
+    const auto settle = [] {
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+    };
     const auto frame = [&](const char *what) {
         counter.reset();
         g.tick();
-        for (int i = 0; i < 3; ++i)
-            QCoreApplication::processEvents();
+        settle();
         QVERIFY2(counter.painted == whole, qPrintable(QStringLiteral("%1: painted %2").arg(what, QDebug::toString(counter.painted))));
     };
     for (int round = 0; round < 8; ++round) {
         frame("a word on offer");
         QTest::keyClick(g.form->inkey_l, 'd');
-        for (int i = 0; i < 3; ++i)
-            QCoreApplication::processEvents();
+        settle();
         frame("the frame after a key");
         frame("the next");
     }
@@ -714,8 +716,7 @@ void FrameTickTest::shakingFramesArePaintedWholeAfterSmallPaints()
     for (int tick = 0; tick < 8; ++tick) {
         counter.reset();
         g.tick();
-        for (int i = 0; i < 3; ++i)
-            QCoreApplication::processEvents();
+        settle();
         QVERIFY2(whole.subtracted(counter.painted).isEmpty(), qPrintable(QDebug::toString(counter.painted)));
     }
 }
