@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 void setControlVisible(QWidget *control, bool visible)
 {
@@ -477,6 +478,8 @@ void Edit::keyPressEvent(QKeyEvent *event)
     // unless Ctrl or Alt is held.
     const bool tab = (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab)
         && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+    if (!tab)
+        noteTyped(event);
     if (!tab && converting_) {
         typeKana(event);
         return;
@@ -515,6 +518,26 @@ void Edit::inputMethodEvent(QInputMethodEvent *event)
         keyDown(VK_PROCESSKEY, QGuiApplication::keyboardModifiers());
     composing_ = !event->preeditString().isEmpty();
     QLineEdit::inputMethodEvent(event);
+}
+
+void Edit::noteTyped(const QKeyEvent *event)
+{
+    if (!keyTyped_ || (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+        return;
+    std::vector<QByteArray> keys;
+    if (event->key() == Qt::Key_Backspace)
+        keys.emplace_back("BS");
+    for (const char32_t c : event->text().toUcs4()) {
+        if (c == ' ')
+            keys.emplace_back("SP");
+        else if (c >= 0x20 && c != 0x7F && !(c >= 0x80 && c < 0xA0))
+            keys.push_back(QString::fromUcs4(&c, 1).toUtf8());
+    }
+    if (!keys.empty())
+        ErrorReport::runHandler([&] {
+            for (const QByteArray &key : keys)
+                keyTyped_(std::string_view(key.constData(), static_cast<size_t>(key.size())));
+        });
 }
 
 void Edit::keyDown(uint16_t key, Qt::KeyboardModifiers shift)

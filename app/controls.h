@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 // Shows or hides a control. A hidden control that held the focus leaves no
 // control focused (the window holds it): Qt would hand the focus to the next
@@ -106,12 +107,17 @@ class Edit : public QLineEdit {
 
 public:
     using KeyDown = std::function<void(uint16_t &key, Qt::KeyboardModifiers shift)>;
+    // A key typed into the box: its character in UTF-8, "BS" or "SP".
+    using KeyTyped = std::function<void(std::string_view key)>;
 
     explicit Edit(QWidget *parent);
 
     std::string text() const;
     void setText(const std::string &cp932);
     void setKeyDownHandler(KeyDown handler) { keyDown_ = std::move(handler); }
+    // Told of each key typed, before the key-down handler runs; not of
+    // RETURN, nor of keys held with Ctrl, Alt or Meta.
+    void setKeyTypedHandler(KeyTyped handler) { keyTyped_ = std::move(handler); }
     // The cursor rectangle given to an input method reaches down to this y
     // of the parent, so that its candidate window opens below it.
     void setCandidatesBelow(int y) { candidatesBelow_ = y; }
@@ -147,12 +153,14 @@ protected:
 private:
     bool takesKeys() const;
     void keyDown(uint16_t key, Qt::KeyboardModifiers shift);
+    void noteTyped(const QKeyEvent *event);
 
     // app/kana_edit.cpp
     void typeKana(QKeyEvent *event);
     void showConverted();
 
     KeyDown keyDown_;
+    KeyTyped keyTyped_;
     bool composing_ = false;
     int candidatesBelow_ = 0;
     bool converting_ = false;

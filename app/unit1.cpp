@@ -196,6 +196,7 @@ TForm1::TForm1(const Options &options, QWidget *parent)
     inkey_l->setKeyDownHandler([this](uint16_t &key, Qt::KeyboardModifiers shift) {
         inkey_lKeyDown(inkey_l, key, shift);
     });
+    inkey_l->setKeyTypedHandler([this](std::string_view key) { noteTyped(key); });
     next_b->setClickHandler([this] { next_bClick(next_b); });
     Button1->setClickHandler([this] { Button1Click(Button1); });
     Button2->setClickHandler([this] { Button2Click(Button2); });

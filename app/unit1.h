@@ -3,12 +3,14 @@
 #include "app/canvas.h"
 #include "app/controls.h"
 #include "app/options.h"
+#include "game/answers.h"
 #include "game/history.h"
 #include "game/places.h"
 #include "game/records.h"
 
 #include <QWidget>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -84,6 +86,7 @@ public:
     // Timer1's handler: the frame tick, then, outside it, what the frame
     // began or ended, and the game's line in the history when it ended.
     void runFrame();
+    const AnswerRecorder &answers() const { return answers_; }
     // The word list the history names.
     std::string wordListName() const;
 
@@ -150,22 +153,33 @@ private:
     void noteRightAnswer();
     // A game closed in play, after its records were saved.
     void recordClosedGame();
-    // Appends the game's line; a failure throws its report.
+    // Appends the game's line, then its answers; a failure throws its report.
     void writeHistory(GameEnd outcome);
+    // Milliseconds of the clock the answers are timed by.
+    static int64_t answerNow();
+    // The word on offer and the box, as answers.csv has them.
+    std::string utf8(const std::string &cp932) const;
+    void noteTyped(std::string_view key);
+    void noteJudgment(bool right);
 
     GameTally tally_;
     // The right answer judged since the last frame, counted when its banner shows.
     struct PendingRight {
         int32_t letters;
         int64_t frames;
+        int32_t keys;
     };
     std::optional<PendingRight> pendingRight_;
     int64_t frames_ = 0;
     int64_t wordFirstFrame_ = 0;
     bool historyWritten_ = false;
+    // Every word of the game and what became of it, written with its line.
+    AnswerRecorder answers_;
 };
 
 extern TForm1 *Form1;
 
 // Lets tests run the form on files of their own.
 void setPlacesForTesting(const Places &places);
+// Lets tests time the answers by a clock of their own; none: the steady clock.
+void setAnswerClockForTesting(std::function<int64_t()> clock);

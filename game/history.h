@@ -20,6 +20,8 @@ enum class GameEnd { gameover, clear, closed };
 const char *outcomeName(GameEnd outcome);
 
 inline constexpr int32_t noAnswerTime = -1;
+// A game written before keys were counted.
+inline constexpr int32_t noKeyCount = -1;
 
 struct PlayedGame {
     std::string ended; // local time with its offset, to the second
@@ -33,6 +35,7 @@ struct PlayedGame {
     int32_t missed = 0;  // "MISS" banners
     int32_t letters = 0; // code-page-932 bytes of the right answers
     int32_t answerMs = noAnswerTime; // mean time to a right answer
+    int32_t keys = 0; // keys pressed for the right answers, Backspaces not counted
 };
 
 bool operator==(const PlayedGame &a, const PlayedGame &b);
@@ -79,4 +82,5 @@ struct GameTally {
     int32_t missed = 0;
     int32_t letters = 0;
     int64_t answerFrames = 0;
+    int32_t keys = 0;
 };

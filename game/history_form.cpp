@@ -7,7 +7,19 @@
 #include "game/texts.h"
 
 #include <QFile>
+#include <chrono>
 #include <ctime>
+
+namespace {
+
+std::function<int64_t()> testClock;
+
+} // namespace
+
+void setAnswerClockForTesting(std::function<int64_t()> clock)
+{
+    testClock = std::move(clock);
+}
 
 // The game's line in the history. The counts are read off what each frame
 // left in phase and what each right answer judged, so the tick stays as it
@@ -35,16 +47,27 @@ void TForm1::afterFrame()
 {
     ++frames_;
     // Only the new word's frame leaves 2, and only a first "MISS" frame 71.
-    if (phase == 2)
+    if (phase == 2) {
         wordFirstFrame_ = frames_;
-    else if (phase == 71)
+        answers_.offer(utf8(shownWord()), utf8(word), answerNow());
+    } else if (phase == 71) {
         tally_.missed = add32(tally_.missed, 1);
+    }
+    // A word still open when a banner takes the field was not answered: the
+    // time bar ran out on it, or the level's end dropped it.
+    if (answers_.open() && !input_on) {
+        if (phase == 71)
+            answers_.timeout();
+        else
+            answers_.cut();
+    }
     // A right answer counts once its "COOL!!" shows: a second RETURN before
     // this frame, or the level's end, can take its banner away.
     if (phase == 101 && pendingRight_) {
         tally_.right = add32(tally_.right, 1);
         tally_.letters = add32(tally_.letters, pendingRight_->letters);
         tally_.answerFrames += pendingRight_->frames;
+        tally_.keys = add32(tally_.keys, pendingRight_->keys);
     }
     pendingRight_.reset();
     if (historyWritten_)
@@ -61,7 +84,8 @@ void TForm1::afterFrame()
 void TForm1::noteRightAnswer()
 {
     if (!pendingRight_)
-        pendingRight_ = PendingRight{static_cast<int32_t>(word.size()), frames_ - wordFirstFrame_};
+        pendingRight_ = PendingRight{static_cast<int32_t>(word.size()), frames_ - wordFirstFrame_,
+                                     answers_.keysTyped()};
 }
 
 void TForm1::recordClosedGame()
@@ -90,10 +114,49 @@ void TForm1::writeHistory(GameEnd outcome)
     game.letters = tally_.letters;
     // Every frame lasts the pace's period: the game asks for no shorter one.
     game.answerMs = meanAnswerMs(tally_.answerFrames, tally_.right, options_.pace->period);
+    game.keys = tally_.keys;
 
+    // The answers follow the game's line, so that the line they join is there.
+    answers_.cut();
     const std::string path = historyPath(places().player);
     const int code = appendHistory(path, historyLine(game));
-    if (code != 0)
-        throw GameError(toCp932(QStringLiteral("成績を記録できません（%1）: ").arg(QFile::decodeName(path.c_str())))
-                        + ioErrorMessage(code));
+    const std::string answersFile = answersPath(places().player);
+    const int answersCode = answers_.answers().empty() ? 0 : appendAnswers(answersFile, answers_.lines(game.ended));
+    std::string report;
+    for (const auto &[file, failed] : {std::make_pair(path, code), std::make_pair(answersFile, answersCode)}) {
+        if (failed == 0)
+            continue;
+        if (!report.empty())
+            report += "\r\n";
+        report += toCp932(QStringLiteral("成績を記録できません（%1）: ").arg(QFile::decodeName(file.c_str())))
+            + ioErrorMessage(failed);
+    }
+    if (!report.empty())
+        throw GameError(report);
+}
+
+int64_t TForm1::answerNow()
+{
+    if (testClock)
+        return testClock();
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+std::string TForm1::utf8(const std::string &cp932) const
+{
+    return toUnicode(cp932).toStdString();
+}
+
+void TForm1::noteTyped(std::string_view key)
+{
+    // Keys of the title screen, the banners and the game's end are no word's.
+    if (input_on)
+        answers_.key(key, answerNow());
+}
+
+// What the box held, as the player saw it.
+void TForm1::noteJudgment(bool right)
+{
+    answers_.judge(right, inkey_l->QLineEdit::text().toStdString(), answerNow());
 }

@@ -55,14 +55,14 @@ std::string hiraganaForm(const std::string &text)
     return out;
 }
 
-// The kana of the table's rows, UTF-8 in the file, by the code page's ranges.
-std::string cp932Kana(const std::string &utf8, int line)
+// Kana and ー written in UTF-8, in code page 932; false at anything else.
+bool toCp932Kana(std::string_view utf8, std::string &out)
 {
-    std::string out;
+    out.clear();
     for (size_t at = 0; at < utf8.size(); at += 3) {
         const auto b = [&](size_t i) { return static_cast<unsigned char>(utf8[at + i]); };
-        if (at + 2 >= utf8.size() || (b(0) & 0xF0) != 0xE0)
-            throw std::logic_error("romaji table line " + std::to_string(line) + ": not kana");
+        if (at + 2 >= utf8.size() || (b(0) & 0xF0) != 0xE0 || (b(1) & 0xC0) != 0x80 || (b(2) & 0xC0) != 0x80)
+            return false;
         const unsigned c = ((b(0) & 0x0Fu) << 12) | ((b(1) & 0x3Fu) << 6) | (b(2) & 0x3Fu);
         if (c >= 0x3041 && c <= 0x3093) {
             out += {'\x82', static_cast<char>(0x9F + (c - 0x3041))};
@@ -74,9 +74,18 @@ std::string cp932Kana(const std::string &utf8, int line)
         } else if (c == 0x30FC) {
             out += "\x81\x5B";
         } else {
-            throw std::logic_error("romaji table line " + std::to_string(line) + ": not kana");
+            return false;
         }
     }
+    return true;
+}
+
+// The kana of the table's rows, UTF-8 in the file.
+std::string cp932Kana(const std::string &utf8, int line)
+{
+    std::string out;
+    if (!toCp932Kana(utf8, out))
+        throw std::logic_error("romaji table line " + std::to_string(line) + ": not kana");
     return out;
 }
 
@@ -270,6 +279,12 @@ bool isKana(std::string_view cp932)
     return true;
 }
 
+std::string kanaFromUtf8(std::string_view utf8)
+{
+    std::string out;
+    return toCp932Kana(utf8, out) && isKana(out) ? out : std::string();
+}
+
 std::string spell(const std::string &target)
 {
     if (!isKana(target))
@@ -432,6 +447,17 @@ std::string Converter::text() const
     for (const Unit &unit : units_)
         out += unit.text;
     return out + pending_;
+}
+
+bool Converter::onTrack() const
+{
+    size_t at = 0;
+    for (const Unit &unit : units_) {
+        if (target_.compare(at, unit.text.size(), unit.text) != 0)
+            return false;
+        at += unit.text.size();
+    }
+    return pending_.empty() || spellingStartingWith(hiraganaForm(target_.substr(at)), pending_).has_value();
 }
 
 Guide Converter::guide() const

@@ -22,6 +22,10 @@ const std::vector<Spelling> &spellings();
 // Made only of hiragana, katakana and ー, and not empty: a word typed in romaji.
 bool isKana(std::string_view cp932);
 
+// A word of kana written in UTF-8 (hiragana, katakana and ー), in code page
+// 932; empty when it holds anything else.
+std::string kanaFromUtf8(std::string_view utf8);
+
 // The byte length of the character that starts at bytes[at].
 size_t charLength(std::string_view bytes, size_t at);
 
@@ -47,6 +51,10 @@ public:
     void backspace();
     // RETURN: a lone pending n is ん.
     void finish();
+
+    // True while typing on can still give the target: the text so far is
+    // its start, and the keys pending start a spelling of what follows.
+    bool onTrack() const;
 
     std::string text() const; // the converted text, then the pending keys
     const std::string &pending() const { return pending_; }

@@ -31,6 +31,7 @@ void TForm1::startGame()
     bak->picture().loadFromFile(picturePath(my.lv));
     Timer1->setEnabled(true);
     Timer4->setEnabled(true);
+    answers_.startGame(answerNow());
     key_l->setCaption("");
     phase = 1;
     my.cool = 0;
@@ -52,6 +53,7 @@ void TForm1::redrawWord()
 void TForm1::judgeAnswer()
 {
     if (inkey_l->text() != word) {
+        noteJudgment(false);
         phase = 70;
     } else {
         bonus = sub32(100, mul32(2, phase));
@@ -61,6 +63,7 @@ void TForm1::judgeAnswer()
         my.cool = add32(my.cool, 1);
         point = add32(mul32(sub32(41, my.time), static_cast<int32_t>(word.size())), bonus);
         noteRightAnswer();
+        noteJudgment(true);
     }
     word.clear();
 }

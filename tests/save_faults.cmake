@@ -11,6 +11,10 @@ add_executable(test_history_append save_faults/test_history_append.cpp)
 target_link_libraries(test_history_append PRIVATE uchikomi_core Qt6::Test)
 add_test(NAME test_history_append COMMAND test_history_append)
 set_tests_properties(test_history_append PROPERTIES LABELS savefaults TIMEOUT 300)
+# The same faults for the answers, which a game appends the same way.
+add_test(NAME test_answers_append COMMAND test_history_append)
+set_tests_properties(test_answers_append PROPERTIES
+    LABELS savefaults TIMEOUT 300 ENVIRONMENT "UCHIKOMI_APPEND=answers")
 
 if(UCHIKOMI_REAL_WINDOW_TESTS)
     # Draws the box the game should show, for comparison on the same display.

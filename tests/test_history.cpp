@@ -35,10 +35,11 @@ PlayedGame aGame()
     g.missed = 7;
     g.letters = 142;
     g.answerMs = 1183;
+    g.keys = 166;
     return g;
 }
 
-const QByteArray aLine = "2026-12-16T12:34:56+09:00,normal,0,name.dat,gameover,3,4120,31,7,142,1183";
+const QByteArray aLine = "2026-12-16T12:34:56+09:00,normal,0,name.dat,gameover,3,4120,31,7,142,1183,166";
 
 // The sample line with one field replaced.
 QByteArray withField(int index, const QByteArray &value)
@@ -86,15 +87,16 @@ void HistoryFormat::aGameIsWrittenAsOneCsvLine_data()
     g.calm = true;
     g.pace = "easy";
     QTest::newRow("a clear, calm and easy")
-        << g << QByteArray("2026-12-16T12:34:56+09:00,easy,1,name.dat,clear,10,4120,31,7,142,1183\n")
+        << g << QByteArray("2026-12-16T12:34:56+09:00,easy,1,name.dat,clear,10,4120,31,7,142,1183,166\n")
         << QByteArray("name.dat");
     g = aGame();
     g.outcome = GameEnd::closed;
     g.right = 0;
     g.letters = 0;
     g.answerMs = noAnswerTime;
+    g.keys = 0;
     QTest::newRow("closed with nothing right: no answer time")
-        << g << QByteArray("2026-12-16T12:34:56+09:00,normal,0,name.dat,closed,3,4120,0,7,0,\n")
+        << g << QByteArray("2026-12-16T12:34:56+09:00,normal,0,name.dat,closed,3,4120,0,7,0,,0\n")
         << QByteArray("name.dat");
     g = aGame();
     g.words = "my, \"own\" list.dat";
@@ -145,7 +147,7 @@ void HistoryFormat::linesThatFollowTheFormatAreTaken_data()
     g.pace = "arcade";
     QTest::newRow("every field quoted")
         << QByteArray("\"2026-12-16T12:34:56+09:00\",\"arcade\",\"0\",\"name.dat\",\"gameover\",\"3\",\"4120\","
-                      "\"31\",\"7\",\"142\",\"1183\"")
+                      "\"31\",\"7\",\"142\",\"1183\",\"166\"")
         << g;
     g = aGame();
     g.words = "";
@@ -159,9 +161,14 @@ void HistoryFormat::linesThatFollowTheFormatAreTaken_data()
     g.missed = 0;
     g.letters = 0;
     g.answerMs = noAnswerTime;
+    g.keys = 0;
     g.outcome = GameEnd::closed;
     QTest::newRow("nothing answered at level 1")
-        << QByteArray("2026-12-16T12:34:56+09:00,normal,0,name.dat,closed,1,0,0,0,0,") << g;
+        << QByteArray("2026-12-16T12:34:56+09:00,normal,0,name.dat,closed,1,0,0,0,0,,0") << g;
+    g = aGame();
+    g.keys = noKeyCount;
+    QTest::newRow("a game of 0.2.0: no keys")
+        << aLine.left(aLine.lastIndexOf(',')) << g;
     g = aGame();
     g.score = 2147483647;
     g.answerMs = 0;
@@ -186,7 +193,7 @@ void HistoryFormat::linesThatBreakARuleAreRefused_data()
 
     QTest::newRow("the header") << QByteArray(historyHeader);
     QTest::newRow("garbage") << QByteArray("\x01\x02 not a game at all");
-    QTest::newRow("a field short") << aLine.left(aLine.lastIndexOf(','));
+    QTest::newRow("two fields short") << aLine.left(aLine.lastIndexOf(',', aLine.lastIndexOf(',') - 1));
     QTest::newRow("a field more") << aLine + ",1";
     QTest::newRow("cut in the score") << aLine.left(aLine.indexOf(",4120") + 3);
     QTest::newRow("an open quote") << withField(3, "\"name.dat");
@@ -214,6 +221,8 @@ void HistoryFormat::linesThatBreakARuleAreRefused_data()
     QTest::newRow("letters as a fraction") << withField(9, "14.2");
     QTest::newRow("no answer time with answers right") << withField(10, "");
     QTest::newRow("an answer time with nothing right") << withField(7, "0");
+    QTest::newRow("keys left empty") << withField(11, "");
+    QTest::newRow("keys as a negative number") << withField(11, "-1");
     QTest::newRow("an empty line") << QByteArray();
 }
 
@@ -246,6 +255,9 @@ void HistoryFormat::theFileIsReadLineByLineCountingWhatCannotBeRead_data()
         << header + aLine + "\n" + header + aLine + "\n" << 2 << 0;
     QTest::newRow("a header of another version, and its lines")
         << QByteArray(historyHeader) + ",typed\n" + aLine + ",80\n" + aLine + "\n" << 1 << 2;
+    QTest::newRow("a history begun by 0.2.0, a game of each")
+        << QByteArray(historyHeader).left(QByteArray(historyHeader).lastIndexOf(',')) + "\n"
+            + aLine.left(aLine.lastIndexOf(',')) + "\n" + aLine + "\n" << 2 << 0;
     QTest::newRow("CR LF and a byte-order mark, as a spreadsheet saves")
         << "\xEF\xBB\xBF" + QByteArray(historyHeader) + "\r\n" + aLine + "\r\n" << 1 << 0;
     QTest::newRow("blank lines") << header + "\n\n" + aLine + "\n\r\n" << 1 << 0;
@@ -263,8 +275,12 @@ void HistoryFormat::theFileIsReadLineByLineCountingWhatCannotBeRead()
     const History history = readHistory(view(bytes));
     QCOMPARE(static_cast<int>(history.games.size()), games);
     QCOMPARE(history.skipped, skipped);
-    for (const PlayedGame &g : history.games)
+    for (PlayedGame g : history.games) {
+        // A game of 0.2.0 is the sample without its keys.
+        if (g.keys == noKeyCount)
+            g.keys = aGame().keys;
         QVERIFY(g == aGame());
+    }
 }
 
 void HistoryFormat::anAppendStartsANewFileWithTheHeaderAndEndsACutLine_data()

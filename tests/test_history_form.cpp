@@ -125,6 +125,9 @@ private slots:
     void aRightAnswerCountsOncePerCoolBanner();
     void theWordsColumnNamesTheListPlayed_data();
     void theWordsColumnNamesTheListPlayed();
+    void everyWordIsWrittenAfterTheGamesLineAndNoneWhilePlaying();
+    void aWordWithAReadingIsKeptAsDrawnAndAsTyped();
+    void aFailingAppendOfTheAnswersIsReportedOnce();
 };
 
 void HistoryFormTest::aGameOverWritesItsCountsLettersAndAnswerTime_data()
@@ -391,6 +394,119 @@ void HistoryFormTest::theWordsColumnNamesTheListPlayed()
     QCOMPARE(static_cast<int>(history.games.size()), 1);
     QCOMPARE(QString::fromStdString(history.games[0].words), column);
     QCOMPARE(history.games[0].right, 1);
+}
+
+namespace {
+
+// The answers' clock, set by the test; the steady clock again afterwards.
+class TestClock {
+public:
+    TestClock() { setAnswerClockForTesting([this] { return now; }); }
+    ~TestClock() { setAnswerClockForTesting({}); }
+    int64_t now = 50000;
+};
+
+QByteArrayList answerLines(const Game &game)
+{
+    QByteArrayList lines = game.folder.read("dat/answers.csv").split('\n');
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+} // namespace
+
+// A right answer mended with Backspace, a wrong one, one that runs out and
+// one the level's end cuts: kept in memory, written in one go after the
+// game's line, each joined to it by the game's end.
+void HistoryFormTest::everyWordIsWrittenAfterTheGamesLineAndNoneWhilePlaying()
+{
+    TestClock clock;
+    Game game;
+    game.start();
+    const auto typeAt = [&](int64_t at, auto key) {
+        clock.now = at;
+        QTest::keyClick(game.form->inkey_l, key);
+    };
+    clock.now = 50500;
+    game.untilNewWord();
+    typeAt(50800, 'c');
+    typeAt(50900, 'o');
+    typeAt(51000, Qt::Key_Backspace);
+    typeAt(51100, 'a');
+    typeAt(51200, 't');
+    typeAt(51300, Qt::Key_Return);
+    clock.now = 52000;
+    game.untilNewWord();
+    typeAt(52100, ' ');
+    typeAt(52200, 'd');
+    typeAt(52400, Qt::Key_Return);
+    clock.now = 53000;
+    game.untilNewWord();
+    typeAt(53100, 'x');
+    game.frames(69); // "MISS" by the time bar
+    clock.now = 56000;
+    game.untilNewWord();
+    typeAt(56100, 'c');
+    QVERIFY(!QFileInfo::exists(game.folder.file("dat/answers.csv")));
+    game.timeRunsOut();
+    game.frame(); // "GAMEOVER!!"
+
+    const PlayedGame g = game.history().games.at(0);
+    QCOMPARE(g.keys, 4); // c o a t: the Backspace is no key of the answer
+    const QByteArray ended = QByteArray::fromStdString(g.ended);
+    QCOMPARE(answerLines(game), QByteArrayList({
+        answersHeader,
+        ended + ",cat,cat,right,500,800,c o BS a t,300 400 500 600 700,cat",
+        ended + ",cat,cat,wrong,2000,400,SP d,100 200, d",
+        ended + ",cat,cat,timeout,3000,,x,100,",
+        ended + ",cat,cat,cut,6000,,c,100,",
+    }));
+    // Nothing more at the close.
+    QVERIFY(game.form->close());
+    QCOMPARE(answerLines(game).size(), 5);
+    QVERIFY(game.boxes.errors().isEmpty());
+}
+
+void HistoryFormTest::aWordWithAReadingIsKeptAsDrawnAndAsTyped()
+{
+    TestClock clock;
+    Options options;
+    options.words = "kana.txt";
+    options.chosenWords.assign(wordCount, ListedWord{sjis("ねこ"), sjis("猫")});
+    Game game(options);
+    game.start();
+    clock.now = 50100;
+    game.untilNewWord();
+    for (const auto &key : {Qt::Key_N, Qt::Key_E, Qt::Key_K, Qt::Key_O, Qt::Key_X, Qt::Key_Backspace}) {
+        clock.now += 100;
+        QTest::keyClick(game.form->inkey_l, key);
+    }
+    QTest::keyClick(game.form->inkey_l, Qt::Key_Return);
+    game.frames(2);
+    QVERIFY(game.form->close()); // closed in play: the game's line and its answer
+
+    QCOMPARE(game.history().games.at(0).keys, 5);
+    const QByteArrayList lines = answerLines(game);
+    QCOMPARE(lines.size(), 2);
+    QCOMPARE(lines[1].mid(lines[1].indexOf(',') + 1), QByteArray("猫,ねこ,right,100,600,n e k o x BS,100 200 300 400 500 600,ねこ"));
+}
+
+// Written after the history, which still gets its line; the box names the file.
+void HistoryFormTest::aFailingAppendOfTheAnswersIsReportedOnce()
+{
+    Game game;
+    QVERIFY(QDir().mkdir(game.folder.file("dat/answers.csv")));
+    game.start();
+    game.untilNewWord();
+    game.answer(word);
+    game.timeRunsOut();
+    game.frames(40);
+    QCoreApplication::processEvents();
+    QVERIFY(game.form->close());
+    QCOMPARE(game.boxes.errors().size(), 1);
+    QVERIFY2(game.boxes.errors()[0].contains(QStringLiteral("answers.csv")), qPrintable(game.boxes.errors()[0]));
+    QCOMPARE(game.history().games.size(), size_t(1));
 }
 
 QTEST_MAIN(HistoryFormTest)

@@ -1,8 +1,10 @@
-// The append of a game's line to the history when the disk, the limits or
-// the file stand in the way, or the game is killed while it appends: every
-// failure is a code to report, the lines already there never change, and
-// nothing that is not a plain file is opened.
+// The append of a game's line to the history, or of its answers to
+// answers.csv, when the disk, the limits or the file stand in the way, or
+// the game is killed while it appends: every failure is a code to report,
+// the lines already there never change, and nothing that is not a plain
+// file is opened. UCHIKOMI_APPEND=answers runs it on the answers.
 
+#include "game/answers.h"
 #include "game/history.h"
 
 #include <QDir>
@@ -41,12 +43,29 @@ PlayedGame game(int score)
     return g;
 }
 
-QByteArray lineOf(int score)
+const bool answersFile = qEnvironmentVariable("UCHIKOMI_APPEND") == "answers";
+
+// A game's answers: two words, one right and one missed.
+std::string answersOf(int score)
 {
-    return QByteArray::fromStdString(historyLine(game(score)));
+    Answer right{"2026-12-16T12:34:56+09:00", "cat", "cat", AnswerOutcome::right, score, 1130,
+                 {{"c", 400}, {"a", 610}, {"t", 800}}, "cat"};
+    Answer missed{right.game, "dog", "dog", AnswerOutcome::timeout, score + 2000, notAnswered, {{"x", 300}}, ""};
+    return answerLine(right) + answerLine(missed);
 }
 
-const QByteArray header = QByteArray(historyHeader) + "\n";
+// What one append of a game adds: its line in the history, or its answers.
+QByteArray lineOf(int score)
+{
+    return QByteArray::fromStdString(answersFile ? answersOf(score) : historyLine(game(score)));
+}
+
+int appendTo(const std::string &path, const std::string &bytes)
+{
+    return answersFile ? appendAnswers(path, bytes) : appendHistory(path, bytes);
+}
+
+const QByteArray header = QByteArray(answersFile ? answersHeader : historyHeader) + "\n";
 
 // A player's folder with dat/ that an unprivileged user can reach.
 class PlayerFolder {
@@ -57,9 +76,13 @@ public:
         QDir(dir_.path()).mkdir("dat");
     }
 
-    std::string history() const { return historyPath(QFile::encodeName(dir_.path()).toStdString()); }
+    std::string history() const
+    {
+        const std::string folder = QFile::encodeName(dir_.path()).toStdString();
+        return answersFile ? answersPath(folder) : historyPath(folder);
+    }
     QString file(const QString &name) const { return dir_.filePath(name); }
-    QString historyFile() const { return file("dat/history.csv"); }
+    QString historyFile() const { return file(answersFile ? "dat/answers.csv" : "dat/history.csv"); }
 
     bool write(const QByteArray &bytes) const
     {
@@ -109,7 +132,7 @@ int appendInChild(const std::string &path, const QByteArray &line, Child child)
             && (::setgroups(0, nullptr) != 0 || ::setgid(nobody) != 0 || ::setuid(nobody) != 0))
             code = -2;
         if (code == 0)
-            code = appendHistory(path, line.toStdString());
+            code = appendTo(path, line.toStdString());
         const bool sent = ::write(channel[1], &code, sizeof code) == sizeof code;
         ::_exit(sent ? 0 : 1);
     }
@@ -165,9 +188,9 @@ void HistoryAppend::eachAppendAddsOneLineAfterTheBytesThatWereThere()
     PlayerFolder folder;
     if (exists)
         QVERIFY(folder.write(before));
-    QCOMPARE(appendHistory(folder.history(), lineOf(7).toStdString()), 0);
+    QCOMPARE(appendTo(folder.history(), lineOf(7).toStdString()), 0);
     QCOMPARE(folder.read(), before + added);
-    QCOMPARE(appendHistory(folder.history(), lineOf(8).toStdString()), 0);
+    QCOMPARE(appendTo(folder.history(), lineOf(8).toStdString()), 0);
     QCOMPARE(folder.read(), before + added + lineOf(8));
 }
 
@@ -216,7 +239,7 @@ void HistoryAppend::aMissingDatFolderIsNotMade()
 {
     PlayerFolder folder;
     QVERIFY(QDir(folder.file("dat")).removeRecursively());
-    QCOMPARE(appendHistory(folder.history(), lineOf(7).toStdString()), 103);
+    QCOMPARE(appendTo(folder.history(), lineOf(7).toStdString()), 103);
     QVERIFY(!QFileInfo::exists(folder.file("dat")));
 }
 
@@ -284,7 +307,7 @@ void HistoryAppend::aFullDiskLeavesNoPartOfTheLine()
     QCOMPARE(folder.read(), before);
 
     QVERIFY(QFile::remove(folder.file("dat/filler")));
-    QCOMPARE(appendHistory(folder.history(), lineOf(8).toStdString()), 0);
+    QCOMPARE(appendTo(folder.history(), lineOf(8).toStdString()), 0);
     QCOMPARE(folder.read(), before + lineOf(8));
 }
 
@@ -313,7 +336,7 @@ void HistoryAppend::aKillDuringAnAppendNeverChangesTheLinesBefore()
         const pid_t pid = ::fork();
         if (pid == 0) {
             for (int score = 0;; ++score)
-                appendHistory(path, historyLine(game(score)));
+                appendTo(path, lineOf(score).toStdString());
         }
         QVERIFY(pid > 0);
         ::usleep(static_cast<useconds_t>(QRandomGenerator::global()->bounded(1000, 20000)));
@@ -329,14 +352,23 @@ void HistoryAppend::aKillDuringAnAppendNeverChangesTheLinesBefore()
         const QList<QByteArray> lines = now.split('\n');
         int wholeGames = 0, notGames = lines.last().isEmpty() ? 0 : 1;
         for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
-            if (lines[i] != historyHeader)
+            if (lines[i] + "\n" != header)
                 ++(lines[i].endsWith('"') ? notGames : wholeGames);
         }
-        const History history = readHistory(std::string_view(now.constData(), static_cast<size_t>(now.size())));
-        QCOMPARE(static_cast<int>(history.games.size()), wholeGames);
-        QCOMPARE(history.skipped, notGames);
-        for (const PlayedGame &g : history.games)
-            QVERIFY(g.right == 12 && g.answerMs == 1130);
+        const std::string_view bytes(now.constData(), static_cast<size_t>(now.size()));
+        if (answersFile) {
+            const Answers read = readAnswers(bytes);
+            QCOMPARE(static_cast<int>(read.answers.size()), wholeGames);
+            QCOMPARE(read.skipped, notGames);
+            for (const Answer &a : read.answers)
+                QVERIFY(a.word == "cat" ? a.keys.size() == 3 && a.typed == "cat" : a.keys.size() == 1);
+        } else {
+            const History history = readHistory(bytes);
+            QCOMPARE(static_cast<int>(history.games.size()), wholeGames);
+            QCOMPARE(history.skipped, notGames);
+            for (const PlayedGame &g : history.games)
+                QVERIFY(g.right == 12 && g.answerMs == 1130);
+        }
         games = wholeGames;
         cuts = notGames;
         before = now;
