@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -71,8 +72,20 @@ int main(int argc, char *argv[])
     // starts too: one the game cannot play stops it with no display needed.
     Options options = commandLine.options;
     if (!options.words.empty()) {
+        // practice is the player's own list, made by uchikomi-progress --practice.
+        std::string source = options.words;
+        if (source == "practice") {
+            source = practicePath(TForm1::places());
+            struct stat st;
+            if (source.empty() || ::stat(source.c_str(), &st) != 0) {
+                std::fputs("uchikomi: there is no practice list yet: uchikomi-progress --practice writes one "
+                           "from the games you have played\n",
+                           stderr);
+                return 2;
+            }
+        }
         std::string messages;
-        const bool playable = readChosenWords(options.words, TForm1::places().assets, options.chosenWords, messages);
+        const bool playable = readChosenWords(source, TForm1::places().assets, options.chosenWords, messages);
         std::fputs(messages.c_str(), stderr);
         if (!playable)
             return 2;

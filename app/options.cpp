@@ -32,13 +32,16 @@ std::string usage()
         "               one size, place and colour\n"
         "  --words NAME|FILE\n"
         "               play a list of words: default or japanese, shipped with\n"
-        "               the game, or a word source as uchikomi-words reads it. The\n"
-        "               words of a Japanese list are typed in romaji, with a guide;\n"
-        "               no input method is needed\n"
+        "               the game, practice, the list of your weak words that\n"
+        "               uchikomi-progress --practice writes, or a word source as\n"
+        "               uchikomi-words reads it. The words of a Japanese list are\n"
+        "               typed in romaji, with a guide; no input method is needed\n"
         "  --help, -h   print this and exit\n"
         "  --version    print the version and exit\n"
         "\n"
-        "The records and the gallery are the same at every pace and with every list.\n";
+        "The records and the gallery are the same at every pace and with every list.\n"
+        "Every word you are offered and every key you press for it are kept in\n"
+        "dat/answers.csv; uchikomi-progress --keys and --missed show what they say.\n";
     return text;
 }
 

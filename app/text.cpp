@@ -27,12 +27,15 @@ static bool isPrintableAscii(const QString &text)
     return std::all_of(text.begin(), text.end(), [](QChar c) { return printable(c.unicode()); });
 }
 
+// Opening a converter costs more than converting a word: one is kept, and
+// set back to its start before each text.
 QString toUnicode(const std::string &cp932)
 {
     const auto size = static_cast<qsizetype>(cp932.size());
     if (isPrintableAscii(cp932))
         return QString::fromLatin1(cp932.data(), size);
-    QStringDecoder decoder(codePage);
+    thread_local QStringDecoder decoder(codePage);
+    decoder.resetState();
     return decoder.decode(QByteArrayView(cp932.data(), size));
 }
 
@@ -43,7 +46,8 @@ std::string toCp932(const QString &text)
         std::transform(text.begin(), text.end(), bytes.begin(), [](QChar c) { return static_cast<char>(c.unicode()); });
         return bytes;
     }
-    QStringEncoder encoder(codePage);
+    thread_local QStringEncoder encoder(codePage);
+    encoder.resetState();
     const QByteArray bytes = encoder.encode(text);
     return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
 }

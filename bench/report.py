@@ -289,6 +289,26 @@ def main():
                  f"{median:.2f}" + ("" if floor is None else f"; the bar loop's floor {floor:.2f}"))
         out.append("")
 
+    if "answers_frame" in f:
+        frame, offer, key, judge = (one(n) for n in ("answers_frame", "answers_offer", "answers_key", "answers_judge"))
+        answered, written = (int(x) for x in f["answers_play"][0][:2])
+        out.append("## 9. Answers kept in play (offscreen)")
+        out.append("")
+        out.append("A game on the one-word list answered key by key through the edit box for 3000 frames, "
+                   "each frame timed; then what the recorder is handed at a word's first frame (the word and "
+                   "its reading converted to UTF-8), at a key and at a RETURN, in batches of 100. "
+                   f"{answered} words were kept in memory; answers.csv held {written} bytes during play.")
+        out.append("")
+        out.append("| Operation | median ns | p99 ns | of a frame's median |")
+        out.append("|---|---:|---:|---:|")
+        out.append(f"| a frame tick | {frame[0]:.0f} | {frame[1]:.0f} | 100% |")
+        for name, v in (("a word's first frame", offer), ("a key", key), ("a RETURN", judge)):
+            out.append(f"| {name} recorded | {v[0]:.1f} | {v[1]:.1f} | {100 * v[0] / frame[0]:.3f}% |")
+        out.append("")
+        worst = max(offer[0], key[0], judge[0]) / frame[0]
+        goal("the costliest recording against a frame tick (medians)", worst, 0.01, f"{100 * worst:.3f}%")
+        goal("bytes of answers.csv written during play", written, 0, str(written))
+
     out.append("## Goals")
     out.append("")
     out.extend(f"- {g}" for g in goals)

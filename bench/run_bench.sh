@@ -9,7 +9,7 @@ BUILD=$(cd "${1:?usage: $0 <build dir>}" && pwd)
 SRC=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 BIN=$BUILD/bench
 DIST=$BUILD/dist
-for program in bench_frame bench_screen bench_picker bench_romaji bare_window bare_repaint first_paint; do
+for program in bench_frame bench_screen bench_answers bench_picker bench_romaji bare_window bare_repaint first_paint; do
     [ -x "$BIN/$program" ] || { echo "run_bench: $BIN/$program is missing; build the benchmarks target" >&2; exit 1; }
 done
 tools=(Xvfb xdotool python3)
@@ -43,6 +43,8 @@ if [ "${BENCH_CALLGRIND:-1}" = 1 ]; then
     "$SRC/bench/instructions_per_tick.sh" "$BIN/bench_frame" >>"$FIG"
     LOOK=calm "$SRC/bench/instructions_per_tick.sh" "$BIN/bench_frame" >>"$FIG"
 fi
+say "answers kept in play"
+"$BIN/bench_answers" >>"$FIG" 2>"$WORK/answers.log" || { cat "$WORK/answers.log" >&2; exit 1; }
 say "word picker"
 "$BIN/bench_picker" "$DIST/dat/name.dat" >>"$FIG"
 say "romaji converter"

@@ -86,3 +86,8 @@ std::string wordListFolder(const Places &places)
         return places.player;
     return places.assets;
 }
+
+std::string practicePath(const Places &places)
+{
+    return places.player.empty() ? std::string() : joinPath(places.player, "\\dat\\practice.txt");
+}

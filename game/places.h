@@ -32,3 +32,7 @@ void preparePlayerFolder(const Places &places);
 // The folder whose dat/name.dat the game reads: the player's, when a word
 // list (or anything else) of that name is there, otherwise the shipped one.
 std::string wordListFolder(const Places &places);
+
+// The player's practice list, dat/practice.txt, as uchikomi-progress writes
+// it and uchikomi --words practice plays it; empty without a player's folder.
+std::string practicePath(const Places &places);

@@ -55,6 +55,8 @@ public:
     // True while typing on can still give the target: the text so far is
     // its start, and the keys pending start a spelling of what follows.
     bool onTrack() const;
+    // The characters the converted text holds.
+    size_t characters() const { return committedCharacters(); }
 
     std::string text() const; // the converted text, then the pending keys
     const std::string &pending() const { return pending_; }

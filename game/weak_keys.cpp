@@ -45,6 +45,8 @@ public:
         const std::string_view rest = std::string_view(target_).substr(text_.size());
         return keyName(rest.substr(0, std::max<size_t>(1, csv::sequenceLength(rest))));
     }
+    // The character a key is typed for: the one it types.
+    std::string within() const { return typedBy(expected()); }
     void press(const std::string &key)
     {
         if (key != backspaceKey)
@@ -68,7 +70,10 @@ private:
 // The box as the keys leave it, for a word in kana: the game's converter.
 class KanaBox {
 public:
-    explicit KanaBox(const std::string &kana) { converter_.reset("", kana); }
+    KanaBox(const std::string &kana, const std::string &target) : characters_(characters(target))
+    {
+        converter_.reset("", kana);
+    }
     bool onTrack() const { return converter_.onTrack(); }
     std::string expected() const
     {
@@ -76,6 +81,11 @@ public:
             return {};
         const std::string rest = converter_.guide().rest;
         return rest.empty() ? std::string() : keyName(rest.substr(0, 1));
+    }
+    std::string within() const
+    {
+        const size_t at = converter_.characters();
+        return onTrack() && at < characters_.size() ? characters_[at] : std::string();
     }
     void press(const std::string &key)
     {
@@ -96,6 +106,7 @@ public:
 
 private:
     romaji::Converter converter_;
+    std::vector<std::string> characters_; // the target's, UTF-8
 };
 
 template <typename Box>
@@ -108,9 +119,12 @@ std::vector<JudgedKey> judge(Box box, const std::vector<KeyPress> &keys)
         judged.pressed = keys[i].key;
         const bool wasRight = box.onTrack();
         judged.expected = box.expected();
+        judged.within = box.within();
         box.press(keys[i].key);
-        if (keys[i].key == backspaceKey)
+        if (keys[i].key == backspaceKey || judged.expected.empty()) {
             judged.expected.clear();
+            judged.within.clear();
+        }
         else if (wasRight && !box.onTrack())
             judged.mistyped = !judged.expected.empty();
         else if (wasRight && i > 0)
@@ -127,7 +141,7 @@ std::vector<JudgedKey> judge(Box box, const std::vector<KeyPress> &keys)
 std::vector<JudgedKey> judgeKeys(const std::string &target, const std::vector<KeyPress> &keys)
 {
     const std::string kana = romaji::kanaFromUtf8(target);
-    return kana.empty() ? judge(LetterBox(target), keys) : judge(KanaBox(kana), keys);
+    return kana.empty() ? judge(LetterBox(target), keys) : judge(KanaBox(kana, target), keys);
 }
 
 std::string keyOf(const std::string &recorded)
@@ -156,31 +170,33 @@ std::string KeyStat::mostlyInstead() const
     return most;
 }
 
-std::vector<KeyStat> keyStats(const std::vector<Answer> &answers)
+namespace {
+
+// Right presses and mistypes gathered under a name: the key, or the kana.
+template <typename NameOf>
+std::vector<KeyStat> stats(const std::vector<Answer> &answers, bool kanaOnly, NameOf nameOf)
 {
-    std::map<std::string, KeyStat> byKey;
+    std::map<std::string, KeyStat> byName;
     for (const Answer &answer : answers) {
+        if (kanaOnly && romaji::kanaFromUtf8(answer.target).empty())
+            continue;
         for (const JudgedKey &judged : judgeKeys(answer.target, answer.keys)) {
+            if (judged.expected.empty())
+                continue;
+            KeyStat &stat = byName[nameOf(judged)];
+            ++stat.presses;
             if (judged.mistyped) {
-                KeyStat &stat = byKey[keyOf(judged.expected)];
-                ++stat.presses;
                 ++stat.mistyped;
                 ++stat.instead[judged.pressed];
-            } else if (!judged.expected.empty()) {
-                // A right start kept: the key pressed was a right one, whichever
-                // spelling it took.
-                KeyStat &stat = byKey[keyOf(judged.pressed)];
-                ++stat.presses;
-                if (judged.sinceLast) {
-                    stat.totalMs += *judged.sinceLast;
-                    ++stat.timed;
-                }
+            } else if (judged.sinceLast) {
+                stat.totalMs += *judged.sinceLast;
+                ++stat.timed;
             }
         }
     }
     std::vector<KeyStat> out;
-    for (auto &[key, stat] : byKey) {
-        stat.key = key;
+    for (auto &[name, stat] : byName) {
+        stat.key = name;
         out.push_back(std::move(stat));
     }
     std::stable_sort(out.begin(), out.end(), [](const KeyStat &a, const KeyStat &b) {
@@ -191,6 +207,22 @@ std::vector<KeyStat> keyStats(const std::vector<Answer> &answers)
         return a.meanMs().value_or(0) > b.meanMs().value_or(0);
     });
     return out;
+}
+
+} // namespace
+
+std::vector<KeyStat> keyStats(const std::vector<Answer> &answers)
+{
+    // A mistype is charged to the key a right spelling wanted; a right
+    // press to the key pressed, whichever spelling it took.
+    return stats(answers, false, [](const JudgedKey &judged) {
+        return keyOf(judged.mistyped ? judged.expected : judged.pressed);
+    });
+}
+
+std::vector<KeyStat> kanaStats(const std::vector<Answer> &answers)
+{
+    return stats(answers, true, [](const JudgedKey &judged) { return judged.within; });
 }
 
 std::vector<MissedWord> missedWords(const std::vector<Answer> &answers)

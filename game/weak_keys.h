@@ -20,6 +20,7 @@
 struct JudgedKey {
     std::string pressed;  // as recorded
     std::string expected; // empty where the box was no right start before it, or was the whole word
+    std::string within;   // the target's character it was typed for, with expected
     bool mistyped = false;
     // Milliseconds from the key before, for a key that kept the box a right
     // start; none for the word's first key.
@@ -48,6 +49,11 @@ struct KeyStat {
 // Every key of the answers, the worst first: the highest mistype rate, then
 // the most mistypes, then the slowest.
 std::vector<KeyStat> keyStats(const std::vector<Answer> &answers);
+
+// The same for each kana of the words in kana: the keys typed for it, the
+// mistyped among them and their speed. Its key is the kana; what was
+// pressed in its place are keys.
+std::vector<KeyStat> kanaStats(const std::vector<Answer> &answers);
 
 struct MissedWord {
     std::string word;

@@ -149,11 +149,13 @@ QString dateAndTime(const std::string &ended)
     return QString::fromStdString(ended.substr(0, 10) + ' ' + ended.substr(11, 5));
 }
 
-QString speedAndAccuracy(const std::optional<double> &speed, const std::optional<double> &right)
+// Keys a second beside keys a minute: the figure typists compare.
+QString speedAndAccuracy(const std::optional<double> &keysPerMinute, const std::optional<double> &right)
 {
     QString text;
-    if (speed)
-        text += QStringLiteral("、%1 文字/分").arg(number(*speed));
+    if (keysPerMinute)
+        text += QStringLiteral("、%1 キー/分（%2 キー/秒）")
+                    .arg(number(*keysPerMinute), QString::number(*keysPerMinute / 60.0, 'f', 1));
     if (right)
         text += QStringLiteral("、正確さ %1%").arg(number(*right));
     return text;
@@ -211,7 +213,7 @@ void ProgressCharts::setGames(const std::vector<PlayedGame> &games, const std::s
                            .arg(best->score)
                            .arg(best->level)
                            .arg(QString::fromLatin1(outcomeName(best->outcome)), dateAndTime(best->ended),
-                                speedAndAccuracy(lettersPerMinute(*best), accuracy(*best))));
+                                speedAndAccuracy(keysPerMinute(*best), accuracy(*best))));
     } else {
         best_->clear();
     }
@@ -220,11 +222,11 @@ void ProgressCharts::setGames(const std::vector<PlayedGame> &games, const std::s
                                    : QStringLiteral("今日：%1 ゲーム、最高スコア %2%3")
                                          .arg(day.games)
                                          .arg(day.bestScore)
-                                         .arg(speedAndAccuracy(day.lettersPerMinute, day.accuracy)));
+                                         .arg(speedAndAccuracy(day.keysPerMinute, day.accuracy)));
 
     std::vector<std::optional<double>> speed(n), right(n), score(n), level(n);
     for (size_t i = 0; i < n; ++i) {
-        speed[i] = lettersPerMinute(games[i]);
+        speed[i] = keysPerMinute(games[i]);
         right[i] = accuracy(games[i]);
         score[i] = games[i].score;
         level[i] = games[i].level;
@@ -235,18 +237,21 @@ void ProgressCharts::setGames(const std::vector<PlayedGame> &games, const std::s
     const std::vector<ChartPoint> speedAverage = chartPoints(movingAverage(speed, averageOf), maxPoints);
     QChart *chart = newChart(QStringLiteral("速さと正確さ"));
     QValueAxis *x = gamesAxis(n);
-    QValueAxis *perMinute = valueAxis(QStringLiteral("文字/分"), 0, topFor(speedPoints, 100), QStringLiteral("%d"));
+    QValueAxis *perMinute =
+        valueAxis(QStringLiteral("速さ（キー/分）"), 0, topFor(speedPoints, 100), QStringLiteral("%d"));
     QValueAxis *percent = boundedAxis(QStringLiteral("正確さ（%）"), 100, 20);
     chart->addAxis(x, Qt::AlignBottom);
     chart->addAxis(perMinute, Qt::AlignLeft);
     chart->addAxis(percent, Qt::AlignRight);
-    attach(chart, dots(QStringLiteral("文字/分（%1）").arg(perGame(run)), speedColour, speedPoints), x, perMinute);
-    attach(chart, dots(QStringLiteral("正確さ（%1）").arg(perGame(run)), accuracyColour, chartPoints(right, maxPoints)),
-           x, percent);
-    attach(chart, line(QStringLiteral("文字/分（直近 10 ゲームの平均）"), speedAverageColour, speedAverage), x,
+    attach(chart, dots(QStringLiteral("速さ（キー/分、%1）").arg(perGame(run)), speedColour, speedPoints), x,
            perMinute);
     attach(chart,
-           line(QStringLiteral("正確さ（直近 10 ゲームの平均）"), accuracyAverageColour,
+           dots(QStringLiteral("正確さ（%、%1）").arg(perGame(run)), accuracyColour, chartPoints(right, maxPoints)),
+           x, percent);
+    attach(chart, line(QStringLiteral("速さ（キー/分、直近 10 ゲームの平均）"), speedAverageColour, speedAverage), x,
+           perMinute);
+    attach(chart,
+           line(QStringLiteral("正確さ（%、直近 10 ゲームの平均）"), accuracyAverageColour,
                 chartPoints(movingAverage(right, averageOf), maxPoints)),
            x, percent);
     setChart(speed_, chart);
@@ -254,12 +259,12 @@ void ProgressCharts::setGames(const std::vector<PlayedGame> &games, const std::s
     const std::vector<ChartPoint> scorePoints = chartPoints(score, maxPoints);
     chart = newChart(QStringLiteral("スコアと到達レベル"));
     x = gamesAxis(n);
-    QValueAxis *points = valueAxis(QStringLiteral("スコア"), 0, topFor(scorePoints, 100), QStringLiteral("%d"));
+    QValueAxis *points = valueAxis(QStringLiteral("スコア（点）"), 0, topFor(scorePoints, 100), QStringLiteral("%d"));
     QValueAxis *levels = boundedAxis(QStringLiteral("到達レベル"), 10, 2);
     chart->addAxis(x, Qt::AlignBottom);
     chart->addAxis(points, Qt::AlignLeft);
     chart->addAxis(levels, Qt::AlignRight);
-    QLineSeries *scoreLine = line(QStringLiteral("スコア（%1）").arg(perGame(run)), scoreColour, scorePoints);
+    QLineSeries *scoreLine = line(QStringLiteral("スコア（点、%1）").arg(perGame(run)), scoreColour, scorePoints);
     scoreLine->setPointsVisible(scorePoints.size() <= 200);
     attach(chart, scoreLine, x, points);
     attach(chart, dots(QStringLiteral("到達レベル（%1）").arg(perGame(run)), levelColour, chartPoints(level, maxPoints)),

@@ -12,8 +12,9 @@ class QChartView;
 class QLabel;
 
 // The progress of the games of one pace: a heading with the best game and
-// today's, letters a minute and accuracy game by game with the average of
-// the last 10 games, and the score and level reached.
+// today's, keys a minute and accuracy game by game with the average of the
+// last 10 games, and the score and level reached. Games from before keys
+// were counted have no speed.
 class ProgressCharts : public QWidget {
 public:
     explicit ProgressCharts(QWidget *parent = nullptr);

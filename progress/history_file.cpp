@@ -26,15 +26,19 @@ std::string executableFolder()
 
 } // namespace
 
-std::string installedHistoryPath()
+Places installedPlaces()
 {
 #ifdef UCHIKOMI_SYSTEM_INSTALL
-    const Places places = systemInstall(joinPath(executableFolder(), installedDataFromExecutable),
-                                        std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+    return systemInstall(joinPath(executableFolder(), installedDataFromExecutable), std::getenv("XDG_DATA_HOME"),
+                         std::getenv("HOME"));
 #else
-    const Places places = besideExecutable(executableFolder());
+    return besideExecutable(executableFolder());
 #endif
-    return places.player.empty() ? std::string() : historyPath(places.player);
+}
+
+std::string installedHistoryPath()
+{
+    return historyPath(installedPlaces().player);
 }
 
 HistoryFile readHistoryFile(const std::string &path)

@@ -2,7 +2,13 @@
 
 #include <string>
 
+#include "game/places.h"
+
 // Finding and reading the history the game writes.
+
+// The places of the game installed beside this program, by the program's
+// real path (a link to it counts for nothing).
+Places installedPlaces();
 
 // The history of the game installed beside this program: in the player's
 // folder as the game finds it, by the program's real path (a link to it
@@ -16,5 +22,5 @@ struct HistoryFile {
 };
 
 // Only a plain file is read: a pipe or a device in its place is refused
-// without waiting on it.
+// without waiting on it. The answers are read the same way.
 HistoryFile readHistoryFile(const std::string &path);

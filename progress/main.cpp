@@ -1,10 +1,14 @@
 // uchikomi-progress: how the games went, from the history the game keeps.
 
+#include "game/answers.h"
 #include "game/history.h"
+#include "game/weak_keys.h"
 #include "progress/charts.h"
 #include "progress/history_file.h"
 #include "progress/options.h"
+#include "progress/practice.h"
 #include "progress/summary.h"
+#include "progress/weak_report.h"
 #include "progress/window.h"
 
 #include <QApplication>
@@ -22,6 +26,60 @@ void say(FILE *to, const std::string &text)
     std::fputs(text.c_str(), to);
 }
 
+std::string plural(size_t n, const char *one, const char *many)
+{
+    return std::to_string(n) + ' ' + (n == 1 ? one : many);
+}
+
+// Every answer the game kept; none when there is no file yet. A file that
+// cannot be read is told, and the history is shown all the same.
+std::vector<Answer> readAnswerFile(const std::string &path)
+{
+    const HistoryFile file = readHistoryFile(path);
+    if (file.state == HistoryFile::failed) {
+        say(stderr, "uchikomi-progress: cannot read " + path + ": " + file.problem + "\n");
+        return {};
+    }
+    Answers answers = readAnswers(file.bytes);
+    if (answers.skipped > 0)
+        say(stderr, "uchikomi-progress: " + plural(static_cast<size_t>(answers.skipped), "line", "lines") + " of "
+                        + path + " could not be read and " + (answers.skipped == 1 ? "is" : "are") + " left out\n");
+    return std::move(answers.answers);
+}
+
+// --keys, --missed and --practice: what the answers of the chosen games say.
+int practise(const ProgressOptions &options, const History &history, const Places &places)
+{
+    const std::string path = answersPath(places.player);
+    const std::vector<Answer> answers
+        = lastGames(answersOfList(readAnswerFile(path), history.games, options.words), options.games);
+    if (options.practice) {
+        PracticeRequest request{answers, history.games, places, options.from,
+                                options.practiceFile.empty() ? practicePath(places) : options.practiceFile};
+        const PracticeReport report = writePractice(request);
+        say(stderr, report.err);
+        say(stdout, report.out);
+        if (report.status == 0 && options.practiceFile.empty())
+            say(stdout, "Play it with: uchikomi --words practice\n");
+        return report.status;
+    }
+    if (answers.empty()) {
+        say(stdout, "No answers yet: " + path
+                        + " keeps every word of the games you play to their end, or close while you play.\n");
+        return 0;
+    }
+    if (options.keys) {
+        say(stdout, keysTable(keyStats(answers), "key"));
+        const std::vector<KeyStat> kana = kanaStats(answers);
+        if (!kana.empty())
+            say(stdout, "\n" + keysTable(kana, "kana"));
+    } else {
+        const std::vector<MissedWord> missed = missedWords(answers);
+        say(stdout, missed.empty() ? std::string("No word missed in these games.\n") : missedTable(missed));
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -34,7 +92,8 @@ int main(int argc, char *argv[])
         return commandLine.status;
     const ProgressOptions &options = commandLine.options;
 
-    const std::string path = installedHistoryPath();
+    const Places places = installedPlaces();
+    const std::string path = historyPath(places.player);
     if (path.empty()) {
         say(stderr, "uchikomi-progress: there is no home folder to find the history in\n");
         return 1;
@@ -49,16 +108,22 @@ int main(int argc, char *argv[])
         say(stderr, "uchikomi-progress: " + std::to_string(history.skipped) + " line"
                         + (history.skipped == 1 ? "" : "s") + " of " + path + " could not be read and "
                         + (history.skipped == 1 ? "is" : "are") + " left out\n");
+    if (options.keys || options.missed || options.practice)
+        return practise(options, history, places);
+
     const std::string today = isoLocalTime(std::time(nullptr)).substr(0, 10);
-    const std::string pace = options.pace.empty() ? lastPace(history.games) : options.pace;
+    // The chart and the table show one list where --words names it.
+    const std::vector<PlayedGame> listed = gamesOfList(history.games, options.words);
+    const std::string pace = options.pace.empty() ? lastPace(listed) : options.pace;
     const std::string noGames = history.games.empty()
         ? "No games yet: " + path + (file.state == HistoryFile::missing ? " is not there yet" : " holds none")
             + ".\nEach game of Uchikomi that you play to its end, or close while you play, is kept there.\n"
-        : "No games at the " + pace + " pace in " + path + ".\n";
+        : listed.empty() ? "No games of the list " + options.words + " in " + path + ".\n"
+                         : "No games at the " + pace + " pace in " + path + ".\n";
 
     if (options.table) {
-        const std::vector<PlayedGame> ofPace = options.pace.empty() ? std::vector<PlayedGame>() : gamesAt(history.games, pace);
-        const std::vector<PlayedGame> &games = options.pace.empty() ? history.games : ofPace;
+        const std::vector<PlayedGame> ofPace = options.pace.empty() ? std::vector<PlayedGame>() : gamesAt(listed, pace);
+        const std::vector<PlayedGame> &games = options.pace.empty() ? listed : ofPace;
         if (games.empty()) {
             say(stdout, noGames);
         } else {
@@ -69,7 +134,7 @@ int main(int argc, char *argv[])
         }
     }
     if (!options.save.empty()) {
-        const std::vector<PlayedGame> games = gamesAt(history.games, pace);
+        const std::vector<PlayedGame> games = gamesAt(listed, pace);
         if (games.empty()) {
             if (!options.table)
                 say(stdout, noGames);
@@ -98,7 +163,9 @@ int main(int argc, char *argv[])
     QGuiApplication::setDesktopFileName(QStringLiteral("io.github.uchikomi.Uchikomi"));
     if (history.games.empty())
         say(stdout, noGames);
-    ProgressWindow window(std::move(history), QFile::decodeName(path.c_str()), pace, today);
+    std::vector<Answer> answers = readAnswerFile(answersPath(places.player));
+    ProgressWindow window(std::move(history), std::move(answers), QFile::decodeName(path.c_str()), pace,
+                          options.words, today);
     window.show();
     return app.exec();
 }

@@ -10,6 +10,13 @@ struct ProgressOptions {
     bool all = false;     // every game in the table, not the last 20
     std::string save;     // a chart written to this .png or .svg file
     std::string pace;     // the pace shown; empty: the pace of the last game
+    std::string words;    // the games of this word list; empty: every list
+    bool keys = false;    // the weak keys
+    bool missed = false;  // the words most missed
+    bool practice = false;
+    std::string practiceFile; // empty: the player's dat/practice.txt
+    std::string from;         // a word source whose words the practice list may take
+    size_t games = 0;         // the last games the keys, misses and practice read; 0: all
 };
 
 struct ProgressCommandLine {

@@ -13,6 +13,19 @@ std::optional<double> lettersPerMinute(const PlayedGame &game)
     return game.letters * 60000.0 / (static_cast<double>(game.answerMs) * game.right);
 }
 
+std::optional<double> keysPerMinute(const PlayedGame &game)
+{
+    if (game.keys == noKeyCount || game.right <= 0 || game.answerMs <= 0)
+        return std::nullopt;
+    return game.keys * 60000.0 / (static_cast<double>(game.answerMs) * game.right);
+}
+
+std::optional<double> keysPerSecond(const PlayedGame &game)
+{
+    const std::optional<double> perMinute = keysPerMinute(game);
+    return perMinute ? std::optional<double>(*perMinute / 60.0) : std::nullopt;
+}
+
 std::optional<double> accuracy(const PlayedGame &game)
 {
     const double answered = static_cast<double>(game.right) + game.missed;
@@ -56,6 +69,26 @@ std::vector<PlayedGame> gamesAt(const std::vector<PlayedGame> &games, const std:
     return out;
 }
 
+std::vector<PlayedGame> gamesOfList(const std::vector<PlayedGame> &games, const std::string &words)
+{
+    if (words.empty())
+        return games;
+    std::vector<PlayedGame> out;
+    for (const PlayedGame &g : games)
+        if (g.words == words)
+            out.push_back(g);
+    return out;
+}
+
+std::vector<std::string> listsPlayed(const std::vector<PlayedGame> &games)
+{
+    std::vector<std::string> names;
+    for (const PlayedGame &g : games)
+        if (std::find(names.begin(), names.end(), g.words) == names.end())
+            names.push_back(g.words);
+    return names;
+}
+
 std::string lastPace(const std::vector<PlayedGame> &games)
 {
     return games.empty() ? std::string() : games.back().pace;
@@ -73,8 +106,8 @@ const PlayedGame *bestGame(const std::vector<PlayedGame> &games)
 DaySummary summaryOfDay(const std::vector<PlayedGame> &games, const std::string &date)
 {
     DaySummary day;
-    int64_t right = 0, answered = 0, letters = 0;
-    double answerMs = 0;
+    int64_t right = 0, answered = 0, letters = 0, keys = 0;
+    double answerMs = 0, keyedMs = 0;
     for (const PlayedGame &g : games) {
         if (g.ended.compare(0, date.size(), date) != 0)
             continue;
@@ -85,10 +118,16 @@ DaySummary summaryOfDay(const std::vector<PlayedGame> &games, const std::string 
         if (g.right > 0) {
             letters += g.letters;
             answerMs += static_cast<double>(g.answerMs) * g.right;
+            if (g.keys != noKeyCount) {
+                keys += g.keys;
+                keyedMs += static_cast<double>(g.answerMs) * g.right;
+            }
         }
     }
     if (answerMs > 0)
         day.lettersPerMinute = letters * 60000.0 / answerMs;
+    if (keyedMs > 0)
+        day.keysPerMinute = static_cast<double>(keys) * 60000.0 / keyedMs;
     if (answered > 0)
         day.accuracy = 100.0 * static_cast<double>(right) / static_cast<double>(answered);
     return day;
@@ -133,23 +172,34 @@ std::string rounded(const std::optional<double> &value, const char *unit)
     return text;
 }
 
+std::string tenths(const std::optional<double> &value)
+{
+    if (!value)
+        return "-";
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f", *value);
+    return text;
+}
+
 } // namespace
 
 std::string historyTable(const std::vector<PlayedGame> &games, size_t last)
 {
-    const std::vector<std::string> header = {"ended", "pace", "calm", "outcome", "level", "score", "right",
-                                             "missed", "letters", "answer_ms", "per_min", "accuracy", "words"};
+    const std::vector<std::string> header = {"ended", "pace",      "calm", "outcome",  "level",  "score",
+                                             "right", "missed",    "keys", "answer_ms", "keys/min", "keys/s",
+                                             "accuracy", "words"};
     // Text columns line up on the left, numbers on the right.
-    const std::vector<bool> left = {true, true, false, true, false, false, false,
-                                    false, false, false, false, false, true};
+    const std::vector<bool> left = {true,  true,  false, true,  false, false, false,
+                                    false, false, false, false, false, false, true};
     std::vector<std::vector<std::string>> rows = {header};
     const size_t first = last == 0 || games.size() <= last ? 0 : games.size() - last;
     for (size_t i = first; i < games.size(); ++i) {
         const PlayedGame &g = games[i];
         rows.push_back({g.ended, g.pace, g.calm ? "1" : "0", outcomeName(g.outcome), std::to_string(g.level),
                         std::to_string(g.score), std::to_string(g.right), std::to_string(g.missed),
-                        std::to_string(g.letters), g.answerMs == noAnswerTime ? "-" : std::to_string(g.answerMs),
-                        rounded(lettersPerMinute(g), ""), rounded(accuracy(g), "%"), g.words});
+                        g.keys == noKeyCount ? "-" : std::to_string(g.keys),
+                        g.answerMs == noAnswerTime ? "-" : std::to_string(g.answerMs), rounded(keysPerMinute(g), ""),
+                        tenths(keysPerSecond(g)), rounded(accuracy(g), "%"), g.words});
     }
     std::vector<size_t> width(header.size(), 0);
     for (const auto &row : rows)

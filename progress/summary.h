@@ -13,6 +13,12 @@
 // nothing was answered right, or in no measurable time.
 std::optional<double> lettersPerMinute(const PlayedGame &game);
 
+// Keys a minute, and a second, over the time spent on the right answers:
+// the keys pressed for them, Backspaces not counted. None for a game that
+// counted no keys (before 0.3.0), or with nothing answered right.
+std::optional<double> keysPerMinute(const PlayedGame &game);
+std::optional<double> keysPerSecond(const PlayedGame &game);
+
 // Right answers in percent of right and missed; none with neither.
 std::optional<double> accuracy(const PlayedGame &game);
 
@@ -25,6 +31,13 @@ std::vector<std::optional<double>> movingAverage(const std::vector<std::optional
 std::vector<PlayedGame> gamesAt(const std::vector<PlayedGame> &games, const std::string &pace);
 size_t countAt(const std::vector<PlayedGame> &games, const std::string &pace);
 
+// The games played with one word list, by the name the history gives it;
+// all of them with an empty name.
+std::vector<PlayedGame> gamesOfList(const std::vector<PlayedGame> &games, const std::string &words);
+
+// The names of the word lists played, in the order first played.
+std::vector<std::string> listsPlayed(const std::vector<PlayedGame> &games);
+
 // The pace of the last game; empty with no games.
 std::string lastPace(const std::vector<PlayedGame> &games);
 
@@ -35,6 +48,7 @@ struct DaySummary {
     int games = 0;
     int32_t bestScore = 0;
     std::optional<double> lettersPerMinute; // over all the day's right answers
+    std::optional<double> keysPerMinute;    // over the day's games that counted keys
     std::optional<double> accuracy;
 };
 

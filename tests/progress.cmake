@@ -3,7 +3,7 @@
 # played to "GAMEOVER!!" and shown by it.
 
 add_executable(test_progress test_progress.cpp)
-target_link_libraries(test_progress PRIVATE uchikomi_progress_plain Qt6::Test Qt6::Gui)
+target_link_libraries(test_progress PRIVATE uchikomi_progress_plain uchikomi_words_check Qt6::Test Qt6::Gui)
 target_compile_definitions(test_progress PRIVATE
     UCHIKOMI_PROGRESS="$<TARGET_FILE:uchikomi-progress>" UCHIKOMI_VERSION="${PROJECT_VERSION}")
 add_dependencies(test_progress uchikomi-progress)

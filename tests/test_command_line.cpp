@@ -206,6 +206,10 @@ void CommandLineTest::theBuiltGameAnswersWithoutADisplay_data()
     // Qt's own options may neither move nor mirror the window.
     QTest::newRow("Qt's options") << QStringList{"-qwindowgeometry", "300x300+7+9", "-reverse"} << 2 << ""
                                   << QString::fromStdString(parse({"-qwindowgeometry"}).err);
+    // No practice list has been written beside the built game.
+    QTest::newRow("no practice list yet") << QStringList{"--words", "practice"} << 2 << ""
+                                          << "uchikomi: there is no practice list yet: uchikomi-progress --practice "
+                                             "writes one from the games you have played\n";
     // A game to play and no display to play it on: one line, status 1.
     QTest::newRow("no display") << QStringList{"--calm"} << 1 << ""
                                 << "uchikomi: cannot open the display: DISPLAY is not set\n";

@@ -2,10 +2,14 @@
 // its table, and the built program answering with no display at all: the
 // table, a chart saved as PNG or SVG whose plot area holds the data, an
 // empty or missing history told in friendly words, lines it cannot read
-// counted once.
+// counted once; the weak keys, the missed words and the practice list
+// made from the answers.
 
+#include "game/answers.h"
 #include "progress/options.h"
 #include "progress/summary.h"
+#include "progress/weak_report.h"
+#include "word_list_check.h"
 
 #include <QDir>
 #include <QFile>
@@ -43,6 +47,7 @@ PlayedGame game(const char *pace, int right, int missed, int letters, int answer
     g.missed = missed;
     g.letters = letters;
     g.answerMs = right > 0 ? answerMs : noAnswerTime;
+    g.keys = letters;
     return g;
 }
 
@@ -168,6 +173,14 @@ private slots:
     void aSavedPngHoldsTheDataInItsPlotArea();
     void aSavedSvgIsAPictureOfTheSameLines();
     void aChartThatCannotBeWrittenLeavesNothing();
+    void theAnswersOptionsChooseWhatIsPrinted_data();
+    void theAnswersOptionsChooseWhatIsPrinted();
+    void speedIsInKeysAMinuteAndASecond();
+    void aListOfTheTableIsChosenByItsName();
+    void theKeysAndTheMissedWordsComeFromTheAnswersOfTheChosenGames();
+    void aPracticeListPlaysTheMissedWordsFirst();
+    void aPracticeListIsWrittenOnlyWhereItCanBe_data();
+    void aPracticeListIsWrittenOnlyWhereItCanBe();
 };
 
 void ProgressTest::optionsChooseWhatIsShown_data()
@@ -221,6 +234,17 @@ void ProgressTest::wrongOptionsAreRefusedWithTheUsage_data()
                                   << "unknown pace 'slow': choose easy, normal, hard or arcade";
     QTest::newRow("no pace") << QStringList{"--pace"} << "--pace needs a NAME: easy, normal, hard or arcade";
     QTest::newRow("--all alone") << QStringList{"--all"} << "--all goes with --table";
+    QTest::newRow("no games") << QStringList{"--keys", "--games", "0"}
+                              << "--games needs a number N of 1 or more: the last N games";
+    QTest::newRow("games as a word") << QStringList{"--missed", "--games=all"}
+                                     << "--games needs a number N of 1 or more: the last N games";
+    QTest::newRow("games alone") << QStringList{"--games", "3"} << "--games goes with --keys, --missed or --practice";
+    QTest::newRow("--from alone") << QStringList{"--from", "w.txt"} << "--from goes with --practice";
+    QTest::newRow("two things at once") << QStringList{"--keys", "--table"}
+                                        << "choose one of --table or --save, --keys, --missed and --practice";
+    QTest::newRow("no list") << QStringList{"--words"} << "--words needs a NAME: a list's name as the table shows it";
+    QTest::newRow("an escape in an option is shown, not sent")
+        << QStringList{"--x\x1b[31mRED"} << "unknown option '--x\\x1B[31mRED'";
 }
 
 void ProgressTest::wrongOptionsAreRefusedWithTheUsage()
@@ -320,9 +344,9 @@ void ProgressTest::theTableLinesUpItsColumnsAndKeepsTheLastGames()
     games[1].outcome = GameEnd::closed;
     games[1].words = "日本語.txt";
     const std::string expected =
-        "ended                      pace    calm  outcome   level  score  right  missed  letters  answer_ms  per_min  accuracy  words\n"
-        "2026-12-16T12:34:56+09:00  normal     0  gameover      2    500     10       5       30       1200      150       67%  name.dat\n"
-        "2026-12-16T12:34:56+09:00  easy       0  closed        2  12345      0       0        0          -        -         -  日本語.txt\n";
+        "ended                      pace    calm  outcome   level  score  right  missed  keys  answer_ms  keys/min  keys/s  accuracy  words\n"
+        "2026-12-16T12:34:56+09:00  normal     0  gameover      2    500     10       5    30       1200       150     2.5       67%  name.dat\n"
+        "2026-12-16T12:34:56+09:00  easy       0  closed        2  12345      0       0     0          -         -       -         -  日本語.txt\n";
     QCOMPARE(QString::fromStdString(historyTable(games, 0)), QString::fromStdString(expected));
     const QStringList last = QString::fromStdString(historyTable(games, 1)).split('\n');
     QCOMPARE(last.size(), 3);
@@ -476,6 +500,203 @@ void ProgressTest::aChartThatCannotBeWrittenLeavesNothing()
     QVERIFY2(run.err.startsWith("uchikomi-progress: cannot write " + installed.file("no/such/folder/chart.png") + ": "),
              qPrintable(run.err));
     QVERIFY(!QFileInfo::exists(installed.file("no")));
+}
+
+void ProgressTest::theAnswersOptionsChooseWhatIsPrinted_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("what"); // keys, missed or practice
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("words");
+    QTest::addColumn<int>("games");
+    QTest::newRow("keys") << QStringList{"--keys"} << "keys" << "" << "" << 0;
+    QTest::newRow("missed of a list, last games") << QStringList{"--missed", "--words", "japanese", "--games", "5"}
+                                                   << "missed" << "" << "japanese" << 5;
+    QTest::newRow("practice to dat/practice.txt") << QStringList{"--practice", "--games=3"} << "practice" << ""
+                                                  << "" << 3;
+    QTest::newRow("practice to a file") << QStringList{"--practice", "p.txt", "--words=default"} << "practice"
+                                        << "p.txt" << "default" << 0;
+    QTest::newRow("practice= to a file") << QStringList{"--practice=p.txt"} << "practice" << "p.txt" << "" << 0;
+}
+
+void ProgressTest::theAnswersOptionsChooseWhatIsPrinted()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, what);
+    QFETCH(QString, file);
+    QFETCH(QString, words);
+    QFETCH(int, games);
+    const ProgressCommandLine line = parse(args);
+    QVERIFY2(line.run, line.err.c_str());
+    QCOMPARE(line.options.keys, what == "keys");
+    QCOMPARE(line.options.missed, what == "missed");
+    QCOMPARE(line.options.practice, what == "practice");
+    QCOMPARE(QString::fromStdString(line.options.practiceFile), file);
+    QCOMPARE(QString::fromStdString(line.options.words), words);
+    QCOMPARE(line.options.games, size_t(games));
+}
+
+void ProgressTest::speedIsInKeysAMinuteAndASecond()
+{
+    PlayedGame g = game("normal", 10, 5, 30, 1200);
+    g.keys = 60; // 60 keys in 12 s
+    QCOMPARE(*keysPerMinute(g), 300.0);
+    QCOMPARE(*keysPerSecond(g), 5.0);
+    g.keys = noKeyCount; // a game of 0.2.0
+    QVERIFY(!keysPerMinute(g) && !keysPerSecond(g));
+    QVERIFY(lettersPerMinute(g));
+    QVERIFY(!keysPerMinute(game("normal", 0, 3, 0, 0)));
+
+    // The day counts the keys of the games that have them.
+    std::vector<PlayedGame> games = {game("normal", 10, 0, 30, 1200), g};
+    games[0].keys = 40;
+    QCOMPARE(*summaryOfDay(games, "2026-12-16").keysPerMinute, 200.0);
+}
+
+void ProgressTest::aListOfTheTableIsChosenByItsName()
+{
+    const Installed installed;
+    std::vector<PlayedGame> games = {game("normal", 1, 0, 3, 900, 100), game("normal", 2, 0, 6, 900, 200),
+                                     game("easy", 3, 0, 9, 900, 300)};
+    games[1].words = "japanese";
+    games[2].words = "japanese";
+    installed.write(historyOf(games));
+    Installed::Run run = installed.run({"--table", "--words", "japanese"});
+    QCOMPARE(run.status, 0);
+    QStringList lines = run.out.split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 3);
+    QVERIFY(lines[1].contains("  200  ") && lines[2].contains("  300  "));
+    run = installed.run({"--table", "--words", "kana.txt"});
+    QCOMPARE(run.out, "No games of the list kana.txt in " + installed.history() + ".\n");
+}
+
+namespace {
+
+// A history of two games with their answers: the player mistypes a for s
+// and misses "cat" twice and "dog" once.
+void writeGamesAndAnswers(const Installed &installed)
+{
+    std::vector<PlayedGame> games = {game("normal", 1, 2, 3, 900), game("normal", 1, 1, 3, 900)};
+    games[0].ended = "2026-12-16T10:00:00+09:00";
+    games[0].words = "default";
+    games[1].ended = "2026-12-16T11:00:00+09:00";
+    games[1].words = "default";
+    installed.write(historyOf(games));
+    const auto answer = [](const std::string &game, const char *word, AnswerOutcome outcome,
+                           std::vector<KeyPress> keys, const char *typed) {
+        return Answer{game, word, word, outcome, 1000, outcome == AnswerOutcome::timeout ? notAnswered : 900,
+                      std::move(keys), typed};
+    };
+    std::string lines = std::string(answersHeader) + "\n";
+    for (const Answer &a : {
+             answer(games[0].ended, "cat", AnswerOutcome::wrong, {{"c", 100}, {"s", 200}, {"t", 300}}, "cst"),
+             answer(games[0].ended, "dog", AnswerOutcome::timeout, {{"d", 100}}, ""),
+             answer(games[0].ended, "sun", AnswerOutcome::right, {{"s", 100}, {"u", 200}, {"n", 300}}, "sun"),
+             answer(games[1].ended, "cat", AnswerOutcome::wrong, {{"c", 100}, {"s", 150}, {"t", 300}}, "cst"),
+             answer(games[1].ended, "ant", AnswerOutcome::right, {{"a", 100}, {"n", 300}, {"t", 400}}, "ant"),
+         })
+        lines += answerLine(a);
+    QFile f(installed.file("dat/answers.csv"));
+    if (!f.open(QIODevice::WriteOnly) || f.write(lines.data(), qint64(lines.size())) != qint64(lines.size()))
+        qFatal("cannot write the answers");
+    // The shipped list the games were played with.
+    QDir(installed.file(".")).mkdir("words");
+    QFile list(installed.file("words/default.txt"));
+    QByteArray words;
+    for (const char *w : {"ox", "ant", "cat", "dog", "sun", "sea", "sky", "ask", "bat", "hat", "map", "tap",
+                          "apple", "table", "stamp", "snake", "plant", "basket", "cactus", "salad", "island",
+                          "castle", "sandals", "fantasy", "pastas", "mountain", "notebook", "sailboat", "seashell",
+                          "breakfast", "telescope", "strawberry", "watermelon", "grasshopper", "tablecloth"})
+        words += QByteArray(w) + "\n";
+    if (!list.open(QIODevice::WriteOnly) || list.write(words) != words.size())
+        qFatal("cannot write the list");
+}
+
+} // namespace
+
+void ProgressTest::theKeysAndTheMissedWordsComeFromTheAnswersOfTheChosenGames()
+{
+    const Installed installed;
+    writeGamesAndAnswers(installed);
+
+    Installed::Run run = installed.run({"--keys"});
+    QCOMPARE(run.status, 0);
+    QStringList lines = run.out.split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines[0].simplified(), QStringLiteral("key presses mistyped rate mean_ms instead"));
+    // a: expected three times, mistyped twice, each time as s.
+    QCOMPARE(lines[1].simplified(), QStringLiteral("a 3 2 67% - s")); // a came first in ant: untimed
+
+    run = installed.run({"--missed"});
+    lines = run.out.split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 3);
+    QCOMPARE(lines[1].simplified(), QStringLiteral("cat - 2 2 cst cat"));
+    QCOMPARE(lines[2].simplified(), QStringLiteral("dog - 1 1 - dog"));
+
+    // The last game alone: dog was not in it, and a was mistyped once of twice.
+    run = installed.run({"--missed", "--games", "1"});
+    QCOMPARE(run.out.split('\n', Qt::SkipEmptyParts).size(), 2);
+    run = installed.run({"--keys", "--games", "1"});
+    QCOMPARE(run.out.split('\n', Qt::SkipEmptyParts)[1].simplified(), QStringLiteral("a 2 1 50% - s"));
+    // Another list's games have no answers here.
+    run = installed.run({"--keys", "--words", "japanese"});
+    QVERIFY2(run.out.startsWith("No answers yet"), qPrintable(run.out));
+}
+
+// Written where the game finds it, as a list the game plays: the missed words
+// first, then words with the weak a, every level's lengths among them.
+void ProgressTest::aPracticeListPlaysTheMissedWordsFirst()
+{
+    const Installed installed;
+    writeGamesAndAnswers(installed);
+    const Installed::Run run = installed.run({"--practice"});
+    QCOMPARE(run.status, 0);
+    QCOMPARE(run.err, QString());
+    const QString file = installed.file("dat/practice.txt");
+    // Every word of the list but the two missed ones already there.
+    QVERIFY2(run.out.startsWith("Wrote 35 words to " + file + ": 2 you missed, 33 that hold your weakest keys.\n"),
+             qPrintable(run.out));
+    QVERIFY(run.out.contains("uchikomi --words practice"));
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    const QList<QByteArray> words = bytes.split('\n');
+    QCOMPARE(words[0], QByteArray("cat"));
+    QCOMPARE(words[1], QByteArray("dog"));
+    const WordListCheck check = checkWordList(bytes);
+    QVERIFY(check.errors.isEmpty());
+    QCOMPARE(check.words, 35);
+    for (int level = 0; level < 5; ++level)
+        QVERIFY2(check.ordinary[size_t(level)] > 0, qPrintable(QString::number(level + 1)));
+    // A word with the weak a comes before one of the same length without it.
+    QVERIFY(words.indexOf("ask") < words.indexOf("sky"));
+}
+
+void ProgressTest::aPracticeListIsWrittenOnlyWhereItCanBe_data()
+{
+    QTest::addColumn<QString>("target"); // below the installed folder
+    QTest::addColumn<QString>("problem");
+    QTest::newRow("no such folder") << "no/such/list.txt" << "its folder FOLDER is not there; nothing written";
+    QTest::newRow("a pipe") << "pipe" << "it is not a plain file";
+    QTest::newRow("a folder") << "dat" << "it is not a plain file";
+}
+
+// Nothing is replaced that is not a plain file, and no folder is made.
+void ProgressTest::aPracticeListIsWrittenOnlyWhereItCanBe()
+{
+    QFETCH(QString, target);
+    QFETCH(QString, problem);
+    const Installed installed;
+    writeGamesAndAnswers(installed);
+    if (target == "pipe")
+        QCOMPARE(::mkfifo(QFile::encodeName(installed.file("pipe")).constData(), 0644), 0);
+    const QString path = installed.file(target);
+    const Installed::Run run = installed.run({"--practice", path});
+    QCOMPARE(run.status, 1);
+    QCOMPARE(run.out, QString());
+    QVERIFY2(run.err.contains(problem.replace("FOLDER", installed.file("no/such"))), qPrintable(run.err));
+    QVERIFY(!QFileInfo::exists(installed.file("no")));
+    QVERIFY(target != "pipe" || QFileInfo(path).isFile() == false);
+    QCOMPARE(QDir(installed.file(".")).entryList(QStringList{"pipe.*"}).size(), 0);
 }
 
 QTEST_GUILESS_MAIN(ProgressTest)

@@ -1,16 +1,22 @@
-// uchikomi-progress's window on the offscreen platform: the chooser offers
-// the paces played and starts with the last game's, each pace shows its own
-// games, games with no answer stay out of the speed and accuracy, and the
-// status line names the history and the lines left out.
+// uchikomi-progress's window on the offscreen platform: the choosers offer
+// the paces and word lists played and start with those asked for, each
+// shows its own games, games with no answer or no key count stay out of the
+// speed, and the status line names the history and the lines left out. The
+// 苦手 page ranks the keys and words of the answers and paints the keyboard
+// as a heat map.
 
+#include "progress/weak_page.h"
 #include "progress/window.h"
 
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
 #include <QLabel>
+#include <QRadioButton>
 #include <QScatterSeries>
 #include <QStatusBar>
+#include <QTabWidget>
+#include <QTableWidget>
 #include <QTest>
 
 namespace {
@@ -28,7 +34,36 @@ PlayedGame game(const char *pace, int right, int missed, int score)
     g.missed = missed;
     g.letters = 4 * right;
     g.answerMs = right > 0 ? 1000 : noAnswerTime;
+    g.keys = 6 * right;
     return g;
+}
+
+PlayedGame gameOf(const char *words, const char *ended)
+{
+    PlayedGame g = game("normal", 5, 1, 300);
+    g.words = words;
+    g.ended = ended;
+    return g;
+}
+
+// Keys written as "a:120 b:300" for readable rows.
+Answer answer(const char *word, const char *target, AnswerOutcome outcome, const QString &keys, const char *typed,
+              const char *ended = "2026-12-18T09:10:11+09:00")
+{
+    Answer a{ended, word, target, outcome, 0, 900, {}, typed};
+    for (const QString &item : keys.split(' ', Qt::SkipEmptyParts)) {
+        const qsizetype colon = item.lastIndexOf(':');
+        a.keys.push_back({item.left(colon).toStdString(), item.mid(colon + 1).toInt()});
+    }
+    return a;
+}
+
+// ねこ once with l for its k, once right; cat right but slow to its t.
+std::vector<Answer> weakFixture()
+{
+    return {answer("猫", "ねこ", AnswerOutcome::wrong, "n:100 e:200 l:300 o:400", "ねlお"),
+            answer("猫", "ねこ", AnswerOutcome::right, "n:100 e:200 k:300 o:400", "ねこ"),
+            answer("cat", "cat", AnswerOutcome::right, "c:100 a:200 t:1100", "cat")};
 }
 
 QStringList labels(const QWidget &window)
@@ -37,6 +72,32 @@ QStringList labels(const QWidget &window)
     for (const QLabel *label : window.findChildren<QLabel *>())
         texts << label->text();
     return texts;
+}
+
+// Whether a label holding the text would show were the page shown.
+bool shows(const QWidget &page, const QString &text)
+{
+    for (const QLabel *label : page.findChildren<QLabel *>())
+        if (label->text().contains(text) && label->isVisibleTo(&page))
+            return true;
+    return false;
+}
+
+template <typename Widget>
+Widget *named(const QWidget &parent, const QString &name)
+{
+    for (Widget *w : parent.findChildren<Widget *>())
+        if (w->accessibleName() == name)
+            return w;
+    return nullptr;
+}
+
+QStringList row(const QTableWidget *table, int r)
+{
+    QStringList cells;
+    for (int c = 0; c < table->columnCount(); ++c)
+        cells << (table->item(r, c) ? table->item(r, c)->text() : QString());
+    return cells;
 }
 
 // The points of the series of that name in the window's charts.
@@ -49,6 +110,19 @@ int pointsOf(const QWidget &window, const QString &name)
     return -1;
 }
 
+// A key's colour inside its cap, clear of its letter and rounded corners.
+QColor colourOfKey(const KeyboardMap &keyboard, const QImage &image, const std::string &key)
+{
+    const QRectF r = keyboard.keyRect(key);
+    const QPointF at(r.left() + r.width() * 0.15, r.top() + r.height() * 0.25);
+    return image.pixelColor((at * image.devicePixelRatio()).toPoint());
+}
+
+int redness(const QColor &c)
+{
+    return c.red() - c.green();
+}
+
 } // namespace
 
 class ProgressWindowTest : public QObject {
@@ -56,6 +130,9 @@ class ProgressWindowTest : public QObject {
 
 private slots:
     void theChooserOffersThePacesPlayedAndEachShowsItsGames();
+    void theListChooserShowsTheGamesAndAnswersOfOneList();
+    void theWeakPageRanksTheWeakestKeyFirstAndSpellsTheMissedWord();
+    void theHeatMapPaintsAMistypedOrSlowKeyRedderThanACleanOne();
     void anEmptyHistoryIsToldInFriendlyWords();
 };
 
@@ -64,12 +141,14 @@ void ProgressWindowTest::theChooserOffersThePacesPlayedAndEachShowsItsGames()
     History history;
     history.games = {game("normal", 10, 2, 500), game("normal", 0, 0, 0), game("normal", 0, 6, 0),
                      game("arcade", 8, 8, 900), game("normal", 12, 1, 700), game("arcade", 9, 3, 1200)};
+    history.games[0].keys = noKeyCount;
     history.games[4].ended = "2026-12-17T08:00:00+09:00";
+    history.games[4].keys = 65;
     history.skipped = 3;
-    ProgressWindow window(history, "/home/player/history.csv", "arcade", "2026-12-17");
+    ProgressWindow window(history, {}, "/home/player/history.csv", "arcade", "", "2026-12-17");
     window.show();
 
-    auto *chooser = window.findChild<QComboBox *>();
+    QComboBox *chooser = named<QComboBox>(window, QStringLiteral("速さ"));
     QVERIFY(chooser);
     QCOMPARE(chooser->count(), 2);
     QCOMPARE(chooser->itemText(0), QStringLiteral("normal（4 ゲーム）"));
@@ -77,28 +156,129 @@ void ProgressWindowTest::theChooserOffersThePacesPlayedAndEachShowsItsGames()
     QCOMPARE(chooser->currentIndex(), 1);
     QVERIFY(labels(window).contains(QStringLiteral("arcade の成績：2 ゲーム（2026-12-16 〜 2026-12-16）")));
     QVERIFY(labels(window).contains(QStringLiteral("今日：まだ遊んでいません")));
-    QCOMPARE(pointsOf(window, "文字/分（1"), 2);
-    QCOMPARE(pointsOf(window, "スコア（1"), 2);
+    QCOMPARE(pointsOf(window, "速さ（キー/分、1"), 2);
+    QCOMPARE(pointsOf(window, "スコア（点、1"), 2);
 
     chooser->setCurrentIndex(0);
     QVERIFY(labels(window).contains(QStringLiteral("normal の成績：4 ゲーム（2026-12-16 〜 2026-12-17）")));
-    QVERIFY(labels(window).contains(QStringLiteral("今日：1 ゲーム、最高スコア 700、240 文字/分、正確さ 92%")));
-    QVERIFY2(labels(window).contains(QStringLiteral(
-                 "最高のゲーム：スコア 700、レベル 3（gameover）、2026-12-17 08:00、240 文字/分、正確さ 92%")),
+    QVERIFY2(labels(window).contains(
+                 QStringLiteral("今日：1 ゲーム、最高スコア 700、325 キー/分（5.4 キー/秒）、正確さ 92%")),
              qPrintable(labels(window).join('\n')));
-    // The game with no answer stays out of both; the one all missed has an accuracy only.
-    QCOMPARE(pointsOf(window, "文字/分（1"), 2);
-    QCOMPARE(pointsOf(window, "正確さ（1"), 3);
-    QCOMPARE(pointsOf(window, "スコア（1"), 4);
+    QVERIFY(labels(window).contains(QStringLiteral("最高のゲーム：スコア 700、レベル 3（gameover）、2026-12-17 08:00、"
+                                                   "325 キー/分（5.4 キー/秒）、正確さ 92%")));
+    // The game with no answer stays out of both, the one from before keys
+    // were counted out of the speed; the one all missed has an accuracy only.
+    QCOMPARE(pointsOf(window, "速さ（キー/分、1"), 1);
+    QCOMPARE(pointsOf(window, "正確さ（%、1"), 3);
+    QCOMPARE(pointsOf(window, "スコア（点、1"), 4);
 
     const QString status = window.statusBar()->currentMessage();
     QVERIFY2(status.contains("/home/player/history.csv") && status.contains(QStringLiteral("読めなかった 3 行")),
              qPrintable(status));
 }
 
+void ProgressWindowTest::theListChooserShowsTheGamesAndAnswersOfOneList()
+{
+    // The 苦手 page takes the list's games of every pace; a list with no
+    // answers says how they come to be recorded.
+    History history;
+    history.games = {gameOf("a.txt", "2026-12-16T10:00:00+09:00"), gameOf("b.txt", "2026-12-16T11:00:00+09:00"),
+                     gameOf("a.txt", "2026-12-17T09:00:00+09:00"), gameOf("a.txt", "2026-12-17T10:00:00+09:00")};
+    history.games[3].pace = "arcade";
+    const std::vector<Answer> answers = {
+        answer("cat", "cat", AnswerOutcome::right, "c:100 a:200 t:300", "cat", "2026-12-16T10:00:00+09:00"),
+        answer("dog", "dog", AnswerOutcome::right, "d:100 o:200 g:300", "dog", "2026-12-17T10:00:00+09:00")};
+    ProgressWindow window(history, answers, "/home/player/history.csv", "normal", "a.txt", "2026-12-17");
+    window.show();
+
+    auto *tabs = window.findChild<QTabWidget *>();
+    QVERIFY(tabs);
+    QCOMPARE(tabs->tabText(0), QStringLiteral("成績"));
+    QCOMPARE(tabs->tabText(1), QStringLiteral("苦手"));
+    const QWidget &weak = *tabs->widget(1);
+    QComboBox *lists = named<QComboBox>(window, QStringLiteral("単語リスト"));
+    QVERIFY(lists);
+    QCOMPARE(lists->count(), 3);
+    QCOMPARE(lists->itemText(0), QStringLiteral("すべて（4 ゲーム）"));
+    QCOMPARE(lists->itemText(2), QStringLiteral("b.txt（1 ゲーム）"));
+    QCOMPARE(lists->currentText(), QStringLiteral("a.txt（3 ゲーム）"));
+    QVERIFY(labels(window).contains(QStringLiteral("normal の成績：2 ゲーム（2026-12-16 〜 2026-12-17）")));
+    QVERIFY(shows(weak, QStringLiteral("2 ゲーム・2 語の解答から")));
+    QVERIFY(shows(weak, QStringLiteral("最後のゲーム（2026-12-17 10:00）")));
+    const QTableWidget *last = named<QTableWidget>(weak, QStringLiteral("最後のゲームの解答"));
+    QVERIFY(last);
+    QCOMPARE(last->rowCount(), 1);
+    QCOMPARE(row(last, 0), QStringList({"dog", QStringLiteral("正解"), "900", "d o g"}));
+
+    lists->setCurrentIndex(2);
+    QVERIFY(labels(window).contains(QStringLiteral("normal の成績：1 ゲーム（2026-12-16 〜 2026-12-16）")));
+    QVERIFY(shows(weak, QStringLiteral("まだ解答の記録がありません")));
+
+    lists->setCurrentIndex(0);
+    QVERIFY(labels(window).contains(QStringLiteral("normal の成績：3 ゲーム（2026-12-16 〜 2026-12-17）")));
+    QVERIFY(!shows(weak, QStringLiteral("まだ解答の記録がありません")));
+}
+
+void ProgressWindowTest::theWeakPageRanksTheWeakestKeyFirstAndSpellsTheMissedWord()
+{
+    // The l typed for ねこ's k is charged to k; the missed word is spelt
+    // the way the game's guide types it.
+    WeakPage page;
+    page.setAnswers(weakFixture());
+    const QTableWidget *keys = named<QTableWidget>(page, QStringLiteral("苦手なキー"));
+    const QTableWidget *kana = named<QTableWidget>(page, QStringLiteral("苦手なかな"));
+    const QTableWidget *missed = named<QTableWidget>(page, QStringLiteral("ミスした単語"));
+    QVERIFY(keys && kana && missed);
+    QCOMPARE(row(keys, 0), QStringList({"k", "2", "1", "50%", "100", "l"}));
+    QCOMPARE(row(kana, 0), QStringList({QStringLiteral("こ"), "3", "1", "33%", "100", "l"}));
+    QCOMPARE(missed->rowCount(), 1);
+    QCOMPARE(row(missed, 0), QStringList({QStringLiteral("猫"), QStringLiteral("ねこ"), "2", "1",
+                                          QStringLiteral("ねlお"), "neko"}));
+    QVERIFY(!shows(page, QStringLiteral("まだ解答の記録がありません")));
+
+    const auto *keyboard = named<QWidget>(page, QStringLiteral("キーボードの苦手マップ"));
+    QVERIFY(keyboard);
+    QVERIFY2(keyboard->accessibleDescription().startsWith(QStringLiteral("ミス率の高いキー：k 50%、")),
+             qPrintable(keyboard->accessibleDescription()));
+
+    page.setAnswers({});
+    QVERIFY(shows(page, QStringLiteral("まだ解答の記録がありません")));
+}
+
+void ProgressWindowTest::theHeatMapPaintsAMistypedOrSlowKeyRedderThanACleanOne()
+{
+    WeakPage page;
+    page.setAnswers(weakFixture());
+    page.resize(900, 700);
+    page.show();
+    auto *keyboard = dynamic_cast<KeyboardMap *>(named<QWidget>(page, QStringLiteral("キーボードの苦手マップ")));
+    QVERIFY(keyboard);
+
+    QImage image = keyboard->grab().toImage();
+    const QColor mistyped = colourOfKey(*keyboard, image, "k");
+    const QColor clean = colourOfKey(*keyboard, image, "c");
+    const QColor unpressed = colourOfKey(*keyboard, image, "q");
+    QVERIFY2(redness(mistyped) > redness(clean) + 100, qPrintable(mistyped.name() + ' ' + clean.name()));
+    QCOMPARE(clean, QColor(Qt::white));
+    QVERIFY2(unpressed.red() == unpressed.blue() && unpressed.red() < 230, qPrintable(unpressed.name()));
+
+    // By speed the slow t is the red one, and k is as quick as the rest.
+    QRadioButton *bySpeed = nullptr;
+    for (QRadioButton *button : page.findChildren<QRadioButton *>())
+        if (button->text() == QStringLiteral("速さ"))
+            bySpeed = button;
+    QVERIFY(bySpeed);
+    bySpeed->click();
+    image = keyboard->grab().toImage();
+    QVERIFY(redness(colourOfKey(*keyboard, image, "t")) > redness(colourOfKey(*keyboard, image, "a")) + 100);
+    QCOMPARE(colourOfKey(*keyboard, image, "k"), QColor(Qt::white));
+    QVERIFY2(keyboard->accessibleDescription().startsWith(QStringLiteral("遅いキー：t 900 ms")),
+             qPrintable(keyboard->accessibleDescription()));
+}
+
 void ProgressWindowTest::anEmptyHistoryIsToldInFriendlyWords()
 {
-    ProgressWindow window(History(), "/home/player/history.csv", "", "2026-12-17");
+    ProgressWindow window(History(), {}, "/home/player/history.csv", "", "", "2026-12-17");
     window.show();
     QVERIFY(!window.findChild<QComboBox *>());
     QVERIFY(labels(window).join(' ').contains(QStringLiteral("まだ記録がありません")));

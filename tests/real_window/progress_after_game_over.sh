@@ -1,30 +1,32 @@
 #!/usr/bin/env bash
-# A game with a few right answers, played to "GAMEOVER!!", leaves one line
-# in the history. uchikomi-progress then lists it with --table and draws it
-# with --save, both with no display, the saved chart's plot area holding the
-# averages; its window opens on the display with the chart in it.
+# A game with a few right answers and a wrong one, played to "GAMEOVER!!",
+# leaves one line in the history and its words in the answers. uchikomi-progress
+# then lists it with --table, draws it with --save, shows the missed word
+# with --missed and writes a practice list, all with no display, the saved
+# chart's plot area holding the averages; its window opens on the display
+# with the chart in it.
 source "$(dirname "$0")/common.sh"
 rw_init "$@"
 PROGRESS="$GAME/uchikomi-progress"
 [ -x "$PROGRESS" ] || rw_fail "no uchikomi-progress beside the game in $GAME"
 HISTORY="$GAME/dat/history.csv"
+ANSWERS="$GAME/dat/answers.csv"
 rw_words neko
 rw_start_game
 
 rw_keys key Return
 start=$(rw_mark)
 rw_py wait-level "$RW_WID" "$GAME/cg/1.bmp" 5 || rw_fail "RETURN did not start level 1"
-right=0
-for word in 1 2 3; do
-    rw_py wait-word "$RW_WID" 5 || rw_fail "no word $word"
-    rw_answer neko
-    judged=$(rw_py wait-answer "$RW_WID" 3) || rw_fail "answer $word was not judged"
-    [ "$judged" = cool ] && right=$((right + 1))
+# The screen tells the first answer's banner from the next ones' only by
+# the count, so the answers are judged by what the game kept of them.
+for typed in neko nekp neko; do
+    rw_py wait-word "$RW_WID" 5 || rw_fail "no word for $typed"
+    rw_answer "$typed"
+    sleep 0.4 # the banner, 9 frames, and the next word
 done
-[ "$right" -ge 1 ] || rw_fail "none of the three answers was taken"
-rw_log "$right of 3 answers right"
+right=2
 
-# Three right answers are far from ten: the game is over when the 37 s run out.
+# Two right answers are far from ten: the game is over when the 37 s run out.
 rw_sleep_until "$start" 36.5
 rw_py wait-red "$RW_WID" 60 0.05 || rw_fail "no \"GAMEOVER!!\" flash"
 for _ in $(seq 50); do
@@ -37,12 +39,13 @@ check_line() {
 import csv, sys
 rows = list(csv.reader(open(sys.argv[1], encoding="utf-8", newline="")))
 right = int(sys.argv[2])
-assert rows[0] == "ended pace calm words outcome level score right missed letters answer_ms".split(), rows[0]
+assert rows[0] == "ended pace calm words outcome level score right missed letters answer_ms keys".split(), rows[0]
 assert len(rows) == 2, rows
 game = dict(zip(rows[0], rows[1]))
 assert game["pace"] == "normal" and game["calm"] == "0" and game["words"] == "name.dat", game
 assert game["outcome"] == "gameover" and game["level"] == "1", game
 assert int(game["right"]) == right and int(game["letters"]) == 4 * right, game
+assert int(game["keys"]) == 4 * right, game
 assert int(game["missed"]) > 0 and int(game["score"]) > 0, game
 assert 0 < int(game["answer_ms"]) < 1700, game
 EOF
@@ -51,6 +54,28 @@ check_line
 rw_close_game
 check_line
 rw_log "one line: $(tail -n 1 "$HISTORY")"
+
+# Every word offered, after the game's line and joined to it by its end.
+"$RW_PYTHON" - "$HISTORY" "$ANSWERS" "$right" <<'EOF' || rw_fail "the answers hold: $(cat "$ANSWERS")"
+import csv, sys
+ended = list(csv.reader(open(sys.argv[1], encoding="utf-8", newline="")))[1][0]
+rows = list(csv.reader(open(sys.argv[2], encoding="utf-8", newline="")))
+assert rows[0] == "game word target outcome shown_ms answer_ms keys key_ms typed".split(), rows[0]
+answers = [dict(zip(rows[0], r)) for r in rows[1:]]
+assert all(a["game"] == ended and a["word"] == a["target"] == "neko" for a in answers), answers
+right = [a for a in answers if a["outcome"] == "right"]
+assert len(right) == int(sys.argv[3]), answers
+for a in right:
+    times = [int(t) for t in a["key_ms"].split()]
+    assert a["keys"] == "n e k o" and a["typed"] == "neko" and times == sorted(times), a
+    assert 0 < int(a["answer_ms"]) < 3000, a
+assert [a["typed"] for a in answers if a["outcome"] == "wrong"] == ["nekp"], answers
+shown = [int(a["shown_ms"]) for a in answers]
+assert shown == sorted(shown) and shown[-1] < 40000, shown
+# The clock ran out on the last word, or on one still unanswered before it.
+assert answers[-1]["outcome"] in ("cut", "timeout"), answers[-1]
+print("%d answers: %s" % (len(answers), " ".join(a["outcome"] for a in answers)))
+EOF
 
 # No display for these two.
 no_display=(env -i PATH=/usr/bin:/bin HOME="$RW_WORK/home" LANG=C.UTF-8)
@@ -61,6 +86,15 @@ table=$(cd "$RW_WORK/elsewhere" && "${no_display[@]}" "$PROGRESS" --table) || rw
 [ "$(wc -l <<<"$table")" = 2 ] && grep -q '^20[0-9-]*T.* normal  *0  gameover  *1 ' <<<"$table" ||
     rw_fail "--table shows: $table"
 rw_log "--table lists the game"
+
+missed=$(cd "$RW_WORK/elsewhere" && "${no_display[@]}" "$PROGRESS" --missed) || rw_fail "--missed failed"
+grep -q '^neko  *-  *[0-9][0-9]*  *[1-9][0-9]*  *nekp  *neko$' <<<"$missed" || rw_fail "--missed shows: $missed"
+rw_log "--missed names the word typed wrong"
+(cd "$RW_WORK/elsewhere" && "${no_display[@]}" "$PROGRESS" --practice) >"$RW_WORK/practice.log" 2>&1 ||
+    rw_fail "--practice failed: $(cat "$RW_WORK/practice.log")"
+[ "$(sort -u "$GAME/dat/practice.txt")" = neko ] && [ "$(wc -l <"$GAME/dat/practice.txt")" = 30 ] ||
+    rw_fail "the practice list holds: $(head -c 300 "$GAME/dat/practice.txt")"
+rw_log "--practice wrote the list: $(head -n 1 "$RW_WORK/practice.log")"
 
 (cd "$RW_WORK/elsewhere" && "${no_display[@]}" "$PROGRESS" --save "$RW_WORK/chart.png") >"$RW_WORK/save.log" 2>&1 ||
     rw_fail "--save failed: $(cat "$RW_WORK/save.log")"
