@@ -47,6 +47,27 @@ void holdBack(QtMsgType type, const QMessageLogContext &, const QString &message
     ::_exit(1);
 }
 
+// Said on standard error, and in a box where there is a display: started
+// from the menu, the game has no terminal to say it in.
+int noPracticeList(int argc, char *argv[])
+{
+    std::fputs("uchikomi: there is no practice list yet: uchikomi-progress --practice writes one "
+               "from the games you have played\n",
+               stderr);
+    const char *x11 = std::getenv("DISPLAY");
+    const char *wayland = std::getenv("WAYLAND_DISPLAY");
+    if ((!x11 || !*x11) && (!wayland || !*wayland))
+        return 2;
+    int qtArgc = argc > 0 ? 1 : 0;
+    char *qtArgv[] = {argc > 0 ? argv[0] : nullptr, nullptr};
+    qInstallMessageHandler(holdBack);
+    QApplication app(qtArgc, qtArgv);
+    ErrorReport::setApplicationTitle(QStringLiteral("打ち込み"));
+    ErrorReport::showMessage(QStringLiteral("苦手練習の単語リストはまだありません。\n"
+                                            "ゲームを遊んだあと、uchikomi-progress --practice で作れます。"));
+    return 2;
+}
+
 } // namespace
 
 // The icon of the installed icon theme; the copy built into the program when
@@ -77,12 +98,8 @@ int main(int argc, char *argv[])
         if (source == "practice") {
             source = practicePath(TForm1::places());
             struct stat st;
-            if (source.empty() || ::stat(source.c_str(), &st) != 0) {
-                std::fputs("uchikomi: there is no practice list yet: uchikomi-progress --practice writes one "
-                           "from the games you have played\n",
-                           stderr);
-                return 2;
-            }
+            if (source.empty() || ::stat(source.c_str(), &st) != 0)
+                return noPracticeList(argc, argv);
         }
         std::string messages;
         const bool playable = readChosenWords(source, TForm1::places().assets, options.chosenWords, messages);
