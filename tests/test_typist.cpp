@@ -11,7 +11,9 @@
 #include "support/test_support.h"
 #include "word_list_check.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTest>
 
 #include <cmath>
@@ -102,7 +104,8 @@ struct Typed {
 
 // One whole game on the folder's files, to its "GAMEOVER!!" or "CLEAR!!",
 // or until the window is closed on reaching closeAtLevel; the window is
-// closed in the end. A wrong answer has an extra letter.
+// closed in the end. An answer is typed key by key into the box, all at the
+// frame it is given at; a wrong answer has an extra letter.
 Typed playWholeGame(const GameFolder &folder, const Pace &pace, const Skill &skill, uint32_t seed, int closeAtLevel)
 {
     BoxRecorder boxes;
@@ -147,7 +150,9 @@ Typed playWholeGame(const GameFolder &folder, const Pace &pace, const Skill &ski
         if (pending && pending->at == frame) {
             if (input_on) {
                 const std::string judged = word;
-                form->inkey_l->setText(pending->text);
+                form->inkey_l->setText("");
+                for (const char c : pending->text)
+                    QTest::keyClick(form->inkey_l, c);
                 QTest::keyClick(form->inkey_l, Qt::Key_Return);
                 if (phase == 100)
                     judgedRight = std::make_pair(static_cast<int>(judged.size()), pending->frames);
@@ -238,8 +243,8 @@ void TypistTest::aTypistWithNoInputMethodClearsLevelOneOfTheJapaneseListInRomaji
 // makes fewer typos from game to game: ten at the normal pace, the last of
 // them closed at level 3, then two at the easy pace. Each game leaves one line that says what the
 // typist did; the mean answer time is the typist's own delay. With
-// UCHIKOMI_TYPIST_HISTORY set, the history is kept there (the README's chart
-// is drawn from it).
+// UCHIKOMI_TYPIST_HISTORY set, the history is kept there with the answers
+// beside it (the README's pictures are drawn from them).
 void TypistTest::anImprovingTypistsGamesGoToTheHistory()
 {
     GameFolder folder;
@@ -271,6 +276,7 @@ void TypistTest::anImprovingTypistsGamesGoToTheHistory()
         QCOMPARE(line.score, t.score);
         QCOMPARE(line.right, t.right);
         QCOMPARE(line.letters, t.letters);
+        QCOMPARE(line.keys, t.letters); // a key a letter, none taken back
         QCOMPARE(line.answerMs, meanAnswerMs(t.answerFrames, t.right, pacesPlayed[i]->period));
         QVERIFY2(line.right + line.missed <= t.words, qPrintable(seen));
         QVERIFY2(line.missed > 0 && line.right > 10, qPrintable(seen));
@@ -286,6 +292,9 @@ void TypistTest::anImprovingTypistsGamesGoToTheHistory()
     if (const QString keep = qEnvironmentVariable("UCHIKOMI_TYPIST_HISTORY"); !keep.isEmpty()) {
         QFile::remove(keep);
         QVERIFY(QFile::copy(folder.file("dat/history.csv"), keep));
+        const QString answers = QFileInfo(keep).dir().filePath("answers.csv");
+        QFile::remove(answers);
+        QVERIFY(QFile::copy(folder.file("dat/answers.csv"), answers));
     }
 }
 
