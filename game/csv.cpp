@@ -6,6 +6,7 @@
 #include <climits>
 #include <csignal>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,6 +16,9 @@ namespace {
 
 // Reported as the records' save reports a file that does not open.
 constexpr int fileNotOpen = 103;
+
+// An append waits this long at most for another game's append.
+constexpr int lockWaitMs = 5000;
 
 constexpr char replacement[] = "\xEF\xBF\xBD";
 
@@ -175,6 +179,14 @@ int append(const std::string &path, std::string_view header, const std::string &
     const int fd = ::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666);
     if (fd < 0)
         return fileNotOpen;
+    // Two games that end at once would both find the new file empty and
+    // write the header twice: the size is read and the lines written under
+    // the file's lock. A lock not given in time leaves the append to go on.
+    for (int waited = 0; waited < lockWaitMs && ::flock(fd, LOCK_EX | LOCK_NB) != 0; waited += 10) {
+        if (errno != EWOULDBLOCK && errno != EINTR)
+            break;
+        ::usleep(10000);
+    }
     char last = '\n';
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)
         || (st.st_size > 0 && ::pread(fd, &last, 1, st.st_size - 1) != 1)) {

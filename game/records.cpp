@@ -160,6 +160,22 @@ bool isLeftoverName(const std::string &name, const std::string &base)
     return name.size() == prefix.size() + temporaryRandom && name.compare(0, prefix.size(), prefix) == 0;
 }
 
+// The fixed name of earlier versions may be a player's own file: it is a
+// leftover only when it holds what a save of either file begins with.
+bool heldBySave(int fd)
+{
+    char bytes[64];
+    const ssize_t n = ::pread(fd, bytes, sizeof bytes, 0);
+    if (n < 0 || n == static_cast<ssize_t>(sizeof bytes))
+        return false;
+    const std::string held(bytes, static_cast<size_t>(n));
+    if (held.find_first_not_of("0123456789-\r\n") == std::string::npos)
+        return true;
+    // The summary's first words, "最高ＬＶ：", or as much of them as was written.
+    const std::string summary = summaryFileBytes(0, 0).substr(0, 10);
+    return summary.compare(0, held.size(), held, 0, summary.size()) == 0;
+}
+
 // Removes the temporary files of saves of target that were cut short (the
 // game killed, the machine stopped). Called while this save holds target's
 // lock, so no other save of target by this version runs but one that waited
@@ -186,7 +202,8 @@ void removeLeftovers(const std::string &target)
         struct stat named;
         const bool stale = ::fstat(fd, &held) == 0 && S_ISREG(held.st_mode)
             && held.st_mtime < now - temporaryStale && ::flock(fd, LOCK_EX | LOCK_NB) == 0
-            && ::lstat(path.c_str(), &named) == 0 && named.st_ino == held.st_ino && named.st_dev == held.st_dev;
+            && ::lstat(path.c_str(), &named) == 0 && named.st_ino == held.st_ino && named.st_dev == held.st_dev
+            && (current || heldBySave(fd));
         if (stale)
             ::unlink(path.c_str());
         ::close(fd);
@@ -313,7 +330,12 @@ int replaceFile(const std::string &path, const SaveTarget &target, const std::st
     char *real = ::realpath(path.c_str(), nullptr);
     const std::string file = real ? real : path;
     std::free(real);
-    if (target.locked)
+    // Leftovers are looked for in the game's own folder only, never in the
+    // folder a link leads to.
+    char *folder = ::realpath(folderOf(path).c_str(), nullptr);
+    const bool ownFolder = folder && folderOf(file) == folder;
+    std::free(folder);
+    if (target.locked && ownFolder)
         removeLeftovers(file);
     int err = replaceWhole(file, st.st_mode, bytes);
     if (err == noTemporary) {

@@ -509,6 +509,10 @@ void RecordsFiles::onlyLeftoversOfSavesThatAreGoneAreRemoved_data()
     QTest::newRow("a link to nowhere") << mine << "dangling" << false << 120 << false;
     QTest::newRow("a longer name") << mine + "x" << "file" << false << 120 << false;
     QTest::newRow("a player's file of a like name") << "dat/my.dat.tmp-backup" << "file" << false << 120 << false;
+    QTest::newRow("a player's own file of the earlier name, old") << "dat/my.dat.tmp" << "notes" << false << 120 << false;
+    QTest::newRow("an earlier version's summary, old") << summaryName + ".tmp" << "summary" << false << 120 << true;
+    QTest::newRow("a killed save's file beside the file a link leads to")
+        << "elsewhere/my.dat.uchikomi-save-Ab3dE9" << "linked records" << false << 120 << false;
     QTest::newRow("another file's") << "dat/name.dat.uchikomi-save-Ab3dE9" << "file" << false << 120 << false;
 }
 
@@ -535,8 +539,20 @@ void RecordsFiles::onlyLeftoversOfSavesThatAreGoneAreRemoved()
         QVERIFY(QFile::link(folder.file("other"), folder.file(name)));
     else if (kind == "dangling")
         QVERIFY(QFile::link("../nowhere", folder.file(name)));
-    else
+    else if (kind == "notes")
+        folder.write(name, "my own notes\n");
+    else if (kind == "summary")
+        folder.write(name, fromStd(summaryFileBytes(2, 40)).left(14));
+    if (kind == "linked records") {
+        // The records are a link into a folder of the player's: its files are theirs.
+        QVERIFY(QDir(folder.file(".")).mkdir("elsewhere"));
+        folder.write("elsewhere/my.dat", "10\r\n99999\r\n");
+        QVERIFY(QFile::remove(folder.file("dat/my.dat")));
+        QVERIFY(QFile::link("../elsewhere/my.dat", folder.file("dat/my.dat")));
         folder.write(name, "3\r\n");
+    } else if (kind == "file") {
+        folder.write(name, "3\r\n");
+    }
     if (age > 0) {
         const timespec times[2] = {{::time(nullptr) - age, 0}, {::time(nullptr) - age, 0}};
         QCOMPARE(::utimensat(AT_FDCWD, native.constData(), times, AT_SYMLINK_NOFOLLOW), 0);
@@ -560,8 +576,10 @@ void RecordsFiles::onlyLeftoversOfSavesThatAreGoneAreRemoved()
     QStringList after = folder.list("dat") + folder.list(".");
     after.sort();
     QCOMPARE(after, before);
-    if (!removed && kind == "file")
+    if (!removed && (kind == "file" || kind == "linked records"))
         QCOMPARE(folder.read(name), QByteArray("3\r\n"));
+    if (kind == "notes")
+        QCOMPARE(folder.read(name), QByteArray("my own notes\n"));
 }
 
 // Two games closed at the same moment: each save succeeds, and the records

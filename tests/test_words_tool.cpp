@@ -12,6 +12,7 @@
 
 #include <set>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -98,6 +99,7 @@ private slots:
     void onlyPlainFilesAreReadAndWritten_data();
     void onlyPlainFilesAreReadAndWritten();
     void aListOnlyItsOwnerMayWriteIsRewrittenKeepingItsMode();
+    void theFileSizeLimitLeavesTheOldListAndNoTemporaryFile();
     void spellPrintsEachWordWithTheKeysOfItsGuide();
     void aListChosenForTheGameIsReadByTheToolsChecks();
 };
@@ -592,6 +594,32 @@ void WordsToolTest::aListOnlyItsOwnerMayWriteIsRewrittenKeepingItsMode()
     QCOMPARE(::stat(QFile::encodeName(dir.filePath("name.dat")).constData(), &st), 0);
     QCOMPARE(st.st_mode & 07777, mode_t(0200));
     QCOMPARE(readFile(dir.filePath("name.dat")), QByteArray("neko\r\n"));
+}
+
+// A limit below the new list's size: the write fails, the tool says so and
+// ends with status 1, and the folder holds what it held.
+void WordsToolTest::theFileSizeLimitLeavesTheOldListAndNoTemporaryFile()
+{
+    QTemporaryDir dir;
+    QByteArray words;
+    for (int i = 0; i < 200; ++i)
+        words += "word\n";
+    writeFile(dir.filePath("words.txt"), words);
+    writeFile(dir.filePath("name.dat"), "old\r\n");
+    QProcess tool;
+    tool.setWorkingDirectory(dir.path());
+    tool.setChildProcessModifier([] {
+        const rlimit limit{100, 100};
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+            ::_exit(99);
+    });
+    tool.start(QStringLiteral(UCHIKOMI_WORDS_TOOL), {"words.txt", "name.dat"});
+    QVERIFY(tool.waitForFinished(60000));
+    QCOMPARE(tool.exitStatus(), QProcess::NormalExit); // not ended by SIGXFSZ
+    QCOMPARE(tool.exitCode(), 1);
+    QVERIFY2(tool.readAllStandardError().contains("name.dat"), "the failure names the list");
+    QCOMPARE(readFile(dir.filePath("name.dat")), QByteArray("old\r\n"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList({"name.dat", "words.txt"}));
 }
 
 // --spell LIST: each word as written, a tab, the keys of its guide: romaji

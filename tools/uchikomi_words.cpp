@@ -11,6 +11,7 @@
 #include "game/romaji.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -221,6 +222,10 @@ void printLevels(const WordListCheck &check)
 
 int main(int argc, char *argv[])
 {
+    // Past the file-size limit a write fails with EFBIG, reported like a full
+    // disk, instead of the signal ending the tool with its temporary file
+    // left behind.
+    std::signal(SIGXFSZ, SIG_IGN);
     std::vector<const char *> files;
     bool spelling = false;
     for (int i = 1; i < argc; ++i) {

@@ -22,6 +22,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -164,6 +165,7 @@ private slots:
     void aFullDiskLeavesNoPartOfTheLine();
     void theFileSizeLimitFailsTheAppendWithoutEndingTheGame();
     void aKillDuringAnAppendNeverChangesTheLinesBefore();
+    void gamesEndingAtOnceWriteTheHeaderOnce();
 };
 
 void HistoryAppend::eachAppendAddsOneLineAfterTheBytesThatWereThere_data()
@@ -376,6 +378,43 @@ void HistoryAppend::aKillDuringAnAppendNeverChangesTheLinesBefore()
     // The kills must have met appends under way, not only children starting.
     QVERIFY2(games >= 20, qPrintable(QStringLiteral("only %1 games appended in 40 rounds").arg(games)));
     qInfo("%d games appended; %d of 40 kills cut a line short", games, cuts);
+}
+
+// Children made first and let go together by closing a pipe they all wait
+// on, each appending to a file not yet there.
+void HistoryAppend::gamesEndingAtOnceWriteTheHeaderOnce()
+{
+    constexpr int rounds = 20;
+    constexpr int games = 8;
+    for (int round = 0; round < rounds; ++round) {
+        PlayerFolder folder;
+        const std::string path = folder.history();
+        int gate[2];
+        QCOMPARE(::pipe(gate), 0);
+        std::vector<pid_t> children;
+        for (int g = 0; g < games; ++g) {
+            const pid_t pid = ::fork();
+            if (pid == 0) {
+                ::close(gate[1]);
+                char c;
+                [[maybe_unused]] const ssize_t n = ::read(gate[0], &c, 1); // until the gate closes
+                ::_exit(appendTo(path, lineOf(g).toStdString()) == 0 ? 0 : 1);
+            }
+            QVERIFY(pid > 0);
+            children.push_back(pid);
+        }
+        ::close(gate[0]);
+        ::close(gate[1]);
+        for (const pid_t pid : children) {
+            int status = 0;
+            QCOMPARE(::waitpid(pid, &status, 0), pid);
+            QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        }
+        const QByteArray bytes = folder.read();
+        QVERIFY2(bytes.startsWith(header) && bytes.count(header) == 1,
+                 qPrintable(QStringLiteral("round %1: %2 headers").arg(round).arg(bytes.count(header))));
+        QCOMPARE(bytes.size(), header.size() + games * lineOf(0).size());
+    }
 }
 
 QTEST_APPLESS_MAIN(HistoryAppend)
