@@ -502,13 +502,67 @@ std::string saveRecords(const std::string &folder, int32_t clear_lv, int32_t hi_
     return movedTo;
 }
 
-std::string unreadRecordsName(time_t when)
+namespace {
+
+std::string stamped(const char *name, time_t when)
 {
     struct tm local = {};
     ::localtime_r(&when, &local);
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
-    return std::string("my.dat.unread-") + stamp;
+    return name + std::string(stamp);
+}
+
+} // namespace
+
+std::string unreadRecordsName(time_t when)
+{
+    return stamped("my.dat.unread-", when);
+}
+
+std::string beforeResetName(time_t when)
+{
+    return stamped("my.dat.before-reset-", when);
+}
+
+std::string keepRecordsBeforeReset(const std::string &folder)
+{
+    if (folder.empty())
+        return {};
+    const std::string path = joinPath(folder, "\\dat\\my.dat");
+    // O_NONBLOCK: a pipe in the file's place is not waited on, and not kept.
+    const int in = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (in < 0)
+        return {};
+    struct stat st;
+    std::string bytes;
+    if (::fstat(in, &st) == 0 && S_ISREG(st.st_mode))
+        bytes = readAll(in);
+    ::close(in);
+    if (bytes.empty())
+        return {};
+    const FileSizeSignalIgnored signalIgnored;
+    const std::string first = beforeResetName(::time(nullptr));
+    for (int n = 1; n < 100; ++n) {
+        const std::string name = n == 1 ? first : first + '-' + std::to_string(n);
+        const std::string kept = folderOf(path) + '/' + name;
+        const int out = ::open(kept.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, st.st_mode & 0666);
+        if (out < 0 && errno == EEXIST)
+            continue;
+        if (out < 0)
+            throw IoError(fileNotOpen);
+        int err = writeAll(out, bytes);
+        if (err == 0 && ::fsync(out) != 0)
+            err = errno;
+        if (::close(out) != 0 && err == 0)
+            err = errno;
+        if (err != 0) {
+            ::unlink(kept.c_str());
+            throw IoError(ioCodeFromErrno(err));
+        }
+        return name;
+    }
+    throw IoError(fileNotOpen);
 }
 
 std::string recordsFileBytes(int32_t clear_lv, int32_t hi_score)

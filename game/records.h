@@ -51,6 +51,16 @@ std::string saveRecords(const std::string &folder, int32_t clear_lv, int32_t hi_
 // my.dat.unread-YYYYMMDD-HHMMSS, the local time given.
 std::string unreadRecordsName(time_t when);
 
+// Before the records reset writes 0 and 0: a copy of the records file as it
+// is, beside it, as my.dat.before-reset-YYYYMMDD-HHMMSS (a number added
+// should that be taken), so that a reset can be undone. Returns the copy's
+// name, or empty when there is nothing to keep (no records file, an empty
+// one, or no plain file). Throws IoError when the copy cannot be made.
+std::string keepRecordsBeforeReset(const std::string &folder);
+
+// my.dat.before-reset-YYYYMMDD-HHMMSS, the local time given.
+std::string beforeResetName(time_t when);
+
 // The exact bytes of the two files.
 std::string recordsFileBytes(int32_t clear_lv, int32_t hi_score);
 std::string summaryFileBytes(int32_t clear_lv, int32_t hi_score);

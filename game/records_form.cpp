@@ -55,6 +55,11 @@ void TForm1::FormClose(TObject *, TCloseAction &)
 
 void TForm1::Button1Click(TObject *)
 {
+    // The reset is a key away in the gallery: what it replaces is kept first,
+    // and a copy that cannot be made stops it before anything is lost.
+    const std::string kept = keepRecordsBeforeReset(places().player);
+    if (!kept.empty())
+        std::fprintf(stderr, "uchikomi: the records before the reset are kept as dat/%s\n", kept.c_str());
     my.clear_lv = 0;
     my.hi_score = 0;
     save_data();

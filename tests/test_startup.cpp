@@ -6,10 +6,15 @@
 #include "support/test_support.h"
 
 #include <QCloseEvent>
+#include <QDir>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QEventLoop>
 #include <QTimer>
 #include <QScreen>
 #include <QTest>
+
+#include <sys/resource.h>
 
 class StartupTest : public QObject {
     Q_OBJECT
@@ -28,6 +33,7 @@ private slots:
     void closingRaisesTheLevelsClearedAndWritesBothFiles();
     void aFailedSaveKeepsTheWindowOpen();
     void theRecordsResetWritesZeros();
+    void aResetThatCannotKeepTheRecordsChangesNothing();
 };
 
 static const QRgb silver = qRgb(192, 192, 192);
@@ -289,6 +295,36 @@ void StartupTest::theRecordsResetWritesZeros()
              QByteArray(texts::summaryLevelLabel) + "0\r\n" + texts::summaryScoreLabel + "0\r\n");
     // The title text is not rewritten.
     QVERIFY(form->start_l->caption().find("LV 7") != std::string::npos);
+    // What it replaced is kept beside it, a second reset's copy beside the first.
+    form->Button1Click(form->Button1);
+    const QStringList kept = QDir(folder.file("dat")).entryList({"my.dat.before-reset-*"}, QDir::Files, QDir::Name);
+    QCOMPARE(kept.size(), 2);
+    QVERIFY2(QRegularExpression("^my\\.dat\\.before-reset-\\d{8}-\\d{6}$").match(kept[0]).hasMatch(), qPrintable(kept[0]));
+    QCOMPARE(folder.read("dat/" + kept[0]), QByteArray("7\r\n900\r\n"));
+    QCOMPARE(folder.read("dat/" + kept[1]), QByteArray("0\r\n0\r\n"));
+    QVERIFY(boxes.errors().isEmpty());
+}
+
+// A copy that cannot be made stops the reset: the records stay as they were.
+void StartupTest::aResetThatCannotKeepTheRecordsChangesNothing()
+{
+    GameFolder folder;
+    folder.write("dat/my.dat", "7\r\n900\r\n");
+    BoxRecorder boxes;
+    auto form = createForm(folder);
+    // A file-size limit of 0: the copy's write fails as on a full disk.
+    rlimit before{};
+    QCOMPARE(::getrlimit(RLIMIT_FSIZE, &before), 0);
+    const rlimit none{0, before.rlim_max};
+    QCOMPARE(::setrlimit(RLIMIT_FSIZE, &none), 0);
+    const auto restore = qScopeGuard([&] { ::setrlimit(RLIMIT_FSIZE, &before); });
+    form->Button1->click(); // through its handler, which reports the error
+    ::setrlimit(RLIMIT_FSIZE, &before);
+    QCOMPARE(boxes.errors().size(), 1);
+    QCOMPARE(my.clear_lv, 7);
+    QCOMPARE(my.hi_score, 900);
+    QCOMPARE(folder.read("dat/my.dat"), QByteArray("7\r\n900\r\n"));
+    QCOMPARE(QDir(folder.file("dat")).entryList({"my.dat.before-reset-*"}).size(), 0);
 }
 
 QTEST_MAIN(StartupTest)
