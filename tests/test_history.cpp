@@ -108,6 +108,9 @@ void HistoryFormat::aGameIsWrittenAsOneCsvLine_data()
     QTest::newRow("controls, C1 ones included, become U+FFFD")
         << g << withField(3, "a\xEF\xBF\xBD" "b\xEF\xBF\xBD" "c\xEF\xBF\xBD\xEF\xBF\xBD" "d") + "\n"
         << QByteArray("a\xEF\xBF\xBD" "b\xEF\xBF\xBD" "c\xEF\xBF\xBD\xEF\xBF\xBD" "d");
+    g.words = "a\"b.dat";
+    QTest::newRow("a quote with no comma is quoted too") << g << withField(3, "\"a\"\"b.dat\"") + "\n"
+                                                           << QByteArray("a\"b.dat");
     g.words = "\x82\xA0\xFF.dat";
     QTest::newRow("bytes that are no UTF-8 become U+FFFD")
         << g << withField(3, "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD.dat") + "\n"
@@ -143,6 +146,8 @@ void HistoryFormat::linesThatFollowTheFormatAreTaken_data()
     QTest::newRow("UTC written with Z") << withField(0, "2026-12-16T03:34:56Z") << g;
     g.ended = "2028-02-29T23:59:59-03:30";
     QTest::newRow("a leap day, a negative offset") << withField(0, "2028-02-29T23:59:59-03:30") << g;
+    g.ended = "2000-02-29T00:00:00Z";
+    QTest::newRow("February 29 of 2000, a leap year") << withField(0, "2000-02-29T00:00:00Z") << g;
     g = aGame();
     g.pace = "arcade";
     QTest::newRow("every field quoted")
@@ -210,6 +215,10 @@ void HistoryFormat::linesThatBreakARuleAreRefused_data()
     QTest::newRow("calm 2") << withField(2, "2");
     QTest::newRow("a control in the name") << withField(3, "na\tme");
     QTest::newRow("a name that is no UTF-8") << withField(3, "\x82\xA0");
+    QTest::newRow("an overlong form in the name") << withField(3, "\xE0\x80\xAF.dat");
+    QTest::newRow("a surrogate in the name") << withField(3, "\xED\xA0\x80.dat");
+    QTest::newRow("DEL in the name") << withField(3, "na\x7Fme");
+    QTest::newRow("February 29 of 2100, no leap year") << withField(0, "2100-02-29T12:00:00+09:00");
     QTest::newRow("an unknown outcome") << withField(4, "won");
     QTest::newRow("level 0") << withField(5, "0");
     QTest::newRow("level 11") << withField(5, "11");

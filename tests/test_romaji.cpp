@@ -211,6 +211,7 @@ void RomajiTest::backspaceTakesBackAPendingKeyOrElseAWholeKana_data()
     QTest::addColumn<QString>("guideTyped");
     QTest::newRow("a whole kana") << "sa<" << "" << "";
     QTest::newRow("a pending key") << "kik<" << "き" << "ki";
+    QTest::newRow("one of two pending keys") << "ky<o" << "こ" << "";
     QTest::newRow("the small kana of a yoon") << "kya<" << "き" << "ki";
     QTest::newRow("the pending key after a small tsu") << "kitt<" << "きっ" << "kit";
     QTest::newRow("then the small tsu") << "kitt<<" << "き" << "ki";

@@ -148,6 +148,7 @@ void WordsToolTest::aRefusedListWritesNothingAndKeepsTheOldFile_data()
         << "is 18 bytes in CP932";
     QTest::newRow("NUL") << QByteArray("ne\0ko\n", 6) << "control character (U+0000)";
     QTest::newRow("C1 control") << QByteArray("ne\xC2\x85ko\n") << "control character (U+0085)";
+    QTest::newRow("DEL") << QByteArray("ne\x7Fko\n") << "control character (U+007F)";
     QTest::newRow("emoji") << QByteArray("neko\xF0\x9F\x98\x80\n") << "words.txt:1: error: '\U0001F600' (U+1F600) has no code in CP932";
     QTest::newRow("hangul") << QByteArray("\xED\x95\x9C\n") << "(U+D55C) has no code in CP932";
     QTest::newRow("accented letter") << QByteArray("caf\xC3\xA9\n") << "(U+00E9) has no code in CP932";
