@@ -4,6 +4,8 @@
 #include "app/text.h"
 #include "game/game_error.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QGlyphRun>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -544,6 +546,48 @@ void Edit::keyDown(uint16_t key, Qt::KeyboardModifiers shift)
 {
     if (keyDown_)
         ErrorReport::runHandler([&] { keyDown_(key, shift); });
+}
+
+namespace {
+
+constexpr char unseenProperty[] = "uchikomiUnseen";
+
+// An unseen button is invisible and off the screen to assistive tools, which
+// then pass over it.
+class UnseenButtonAccessible : public QAccessibleWidget {
+public:
+    explicit UnseenButtonAccessible(QWidget *widget) : QAccessibleWidget(widget, QAccessible::Button) {}
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.invisible = true;
+        state.offscreen = true;
+        state.focusable = false;
+        return state;
+    }
+};
+
+QAccessibleInterface *unseenButtons(const QString &, QObject *object)
+{
+    if (auto *widget = qobject_cast<QWidget *>(object); widget && widget->property(unseenProperty).toBool())
+        return new UnseenButtonAccessible(widget);
+    return nullptr;
+}
+
+} // namespace
+
+void Button::setUnseen()
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(unseenButtons);
+        return true;
+    }();
+    (void)installed;
+    setProperty(unseenProperty, true);
+    // An interface made for the button before this is dropped; the next one
+    // asked for is made by the factory above.
+    if (QAccessibleInterface *made = QAccessible::queryAccessibleInterface(this))
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
 }
 
 Button::Button(QWidget *parent, const QString &caption) : QPushButton(caption, parent)

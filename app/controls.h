@@ -176,6 +176,9 @@ public:
 
     void setClickHandler(std::function<void()> handler);
     void setNeighbours(Button *previous, Button *next);
+    // A button placed outside the window: a screen reader is told it is not
+    // there to be seen. Its keys and focus stay as they are.
+    void setUnseen();
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

@@ -97,6 +97,7 @@ TForm1::TForm1(const Options &options, QWidget *parent)
     // Created in the form's order, which is also the painting order.
     Timer2 = new Timer(this, 10, true);
     cg = new Image(this);
+    cg->setAccessibleName(QStringLiteral("play-field"));
     cg->setGeometry(0, 0, 500, 500);
 
     key_l = new Label(this, Label::Sizing::Fixed);
@@ -110,6 +111,7 @@ TForm1::TForm1(const Options &options, QWidget *parent)
     Timer1 = new Timer(this, 10, false);
 
     inkey_l = new Edit(this);
+    inkey_l->setAccessibleName(QStringLiteral("answer"));
     inkey_l->setGeometry(164, 316, 173, 35);
     inkey_l->setFrame(false);
     // Without a frame the box fills itself with its navy: the field under it
@@ -168,6 +170,7 @@ TForm1::TForm1(const Options &options, QWidget *parent)
     Button1 = new Button(this, QStringLiteral("Button1"));
     Button1->setGeometry(504, 128, 21, 33);
     Button1->setFocusPolicy(Qt::ClickFocus);
+    Button1->setUnseen();
 
     next_b = new Button(this, QStringLiteral("ＮＥＸＴ　ＣＧ"));
     next_b->setGeometry(384, 460, 105, 29);
@@ -178,6 +181,7 @@ TForm1::TForm1(const Options &options, QWidget *parent)
     Button2 = new Button(this, QStringLiteral("Button2"));
     Button2->setGeometry(512, 204, 21, 29);
     Button2->setFocusPolicy(Qt::ClickFocus);
+    Button2->setUnseen();
 
     Button1->setNeighbours(Button2, next_b);
     next_b->setNeighbours(Button1, Button2);

@@ -161,6 +161,8 @@ private:
     std::string utf8(const std::string &cp932) const;
     void noteTyped(std::string_view key);
     void noteJudgment(bool right);
+    // The field's accessible description: the word on offer, or the banner.
+    void describeField();
 
     GameTally tally_;
     // The right answer judged since the last frame, counted when its banner shows.
@@ -175,6 +177,10 @@ private:
     bool historyWritten_ = false;
     // Every word of the game and what became of it, written with its line.
     AnswerRecorder answers_;
+    // What the field's description last told.
+    int fieldKind_ = 0;
+    std::string fieldWord_;
+    int32_t fieldPoints_ = 0;
 };
 
 extern TForm1 *Form1;

@@ -70,6 +70,7 @@ void TForm1::afterFrame()
         tally_.keys = add32(tally_.keys, pendingRight_->keys);
     }
     pendingRight_.reset();
+    describeField();
     if (historyWritten_)
         return;
     if (phase >= 301 && phase <= 319)
@@ -153,6 +154,37 @@ void TForm1::noteTyped(std::string_view key)
     // Keys of the title screen, the banners and the game's end are no word's.
     if (input_on)
         answers_.key(key, answerNow());
+}
+
+void TForm1::describeField()
+{
+    enum Kind { none, offered, miss, cool, nextLevel, gameOver, clear };
+    const Kind kind = phase >= 2 && phase <= 70 && !word.empty() ? offered
+        : phase >= 71 && phase <= 78                              ? miss
+        : phase >= 101 && phase <= 109                            ? cool
+        : phase >= 201 && phase <= 219                            ? nextLevel
+        : phase >= 300 && phase <= 319                            ? gameOver
+        : phase >= 401                                            ? clear
+                                                                  : none;
+    // Told only when it changes, and worked out only then: a screen reader
+    // speaks each change, and the frame pays for none.
+    const std::string &shown = kind == offered ? word : std::string();
+    const int32_t points = kind == cool ? point : 0;
+    if (kind == none || (kind == fieldKind_ && shown == fieldWord_ && points == fieldPoints_))
+        return;
+    fieldKind_ = kind;
+    fieldWord_ = shown;
+    fieldPoints_ = points;
+    static const char *const banners[] = {"", "", "MISS", "COOL!! +%1", "NEXT LEVEL!!", "GAMEOVER!!", "CLEAR!!"};
+    QString text = QString::fromLatin1(banners[kind]);
+    if (kind == offered) {
+        text = toUnicode(shownWord());
+        if (shownWord() != word)
+            text += QStringLiteral("（%1）").arg(toUnicode(word));
+    } else if (kind == cool) {
+        text = text.arg(point);
+    }
+    cg->setAccessibleDescription(text);
 }
 
 // What the box held, as the player saw it.

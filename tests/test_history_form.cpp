@@ -8,6 +8,7 @@
 #include "game/history.h"
 #include "support/test_support.h"
 
+#include <QAccessible>
 #include <QDir>
 #include <QRegularExpression>
 #include <QTest>
@@ -128,6 +129,7 @@ private slots:
     void everyWordIsWrittenAfterTheGamesLineAndNoneWhilePlaying();
     void aWordWithAReadingIsKeptAsDrawnAndAsTyped();
     void aFailingAppendOfTheAnswersIsReportedOnce();
+    void aScreenReaderIsToldTheWordTheBannerAndNotTheUnseenButtons();
 };
 
 void HistoryFormTest::aGameOverWritesItsCountsLettersAndAnswerTime_data()
@@ -507,6 +509,37 @@ void HistoryFormTest::aFailingAppendOfTheAnswersIsReportedOnce()
     QCOMPARE(game.boxes.errors().size(), 1);
     QVERIFY2(game.boxes.errors()[0].contains(QStringLiteral("answers.csv")), qPrintable(game.boxes.errors()[0]));
     QCOMPARE(game.history().games.size(), size_t(1));
+}
+
+// The edit box and the field have names; the field's description follows
+// the word on offer and the banner; the buttons outside the window are
+// invisible to assistive tools, the gallery's button is not.
+void HistoryFormTest::aScreenReaderIsToldTheWordTheBannerAndNotTheUnseenButtons()
+{
+    Game game;
+    QCOMPARE(game.form->inkey_l->accessibleName(), QStringLiteral("answer"));
+    QCOMPARE(game.form->cg->accessibleName(), QStringLiteral("play-field"));
+    for (QWidget *unseen : {static_cast<QWidget *>(game.form->Button1), static_cast<QWidget *>(game.form->Button2)}) {
+        const QAccessible::State state = QAccessible::queryAccessibleInterface(unseen)->state();
+        QVERIFY(state.invisible && state.offscreen && !state.focusable);
+    }
+    QVERIFY(!QAccessible::queryAccessibleInterface(game.form->next_b)->state().offscreen);
+
+    game.start();
+    game.untilNewWord();
+    QCOMPARE(game.form->cg->accessibleDescription(), QStringLiteral("cat"));
+    game.frames(3);
+    game.answer(word);
+    game.frame();
+    QCOMPARE(game.form->cg->accessibleDescription(), QStringLiteral("COOL!! +%1").arg(point));
+    game.untilNewWord();
+    QCOMPARE(game.form->cg->accessibleDescription(), QStringLiteral("cat"));
+    game.answer("dog");
+    game.frame();
+    QCOMPARE(game.form->cg->accessibleDescription(), QStringLiteral("MISS"));
+    game.timeRunsOut();
+    game.frame();
+    QCOMPARE(game.form->cg->accessibleDescription(), QStringLiteral("GAMEOVER!!"));
 }
 
 QTEST_MAIN(HistoryFormTest)
