@@ -1,5 +1,7 @@
 #include "game/files.h"
 
+#include "game/records.h"
+
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -8,41 +10,40 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace {
-
-// The file a link stands for, where there is one; otherwise the path.
-std::string throughLink(const std::string &path)
+std::string writtenThrough(const std::string &path)
 {
-    char *real = ::realpath(path.c_str(), nullptr);
-    if (!real)
-        return path;
-    const std::string file = real;
-    std::free(real);
-    return file;
-}
-
-int writeAll(int fd, const std::string &bytes)
-{
-    size_t written = 0;
-    while (written < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return n < 0 ? errno : EIO;
-        written += static_cast<size_t>(n);
+    if (char *real = ::realpath(path.c_str(), nullptr)) {
+        const std::string file = real;
+        std::free(real);
+        return file;
     }
-    return 0;
+    char link[4096];
+    const ssize_t n = ::readlink(path.c_str(), link, sizeof link - 1);
+    if (n <= 0)
+        return path;
+    std::string target(link, static_cast<size_t>(n));
+    if (target[0] != '/') {
+        const size_t slash = path.rfind('/');
+        if (slash != std::string::npos)
+            target = path.substr(0, slash + 1) + target;
+    }
+    const size_t slash = target.rfind('/');
+    char *folder = ::realpath(slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash).c_str(), nullptr);
+    if (!folder)
+        return path;
+    const std::string file = std::string(folder) + '/' + target.substr(slash + 1);
+    std::free(folder);
+    struct stat st;
+    // A link on to a further missing link, or any such puzzle: the name itself.
+    return ::lstat(file.c_str(), &st) == 0 ? path : file;
 }
 
-} // namespace
-
-std::string replaceFile(const std::string &path, const std::string &bytes)
+std::string replaceFile(const std::string &path, const std::string &bytes, const WrittenCheck &check)
 {
     struct stat st;
     if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
         return "it is not a plain file";
-    const std::string target = throughLink(path);
+    const std::string target = writtenThrough(path);
     mode_t mode;
     if (::stat(target.c_str(), &st) == 0) {
         mode = st.st_mode & 07777;
@@ -68,9 +69,13 @@ std::string replaceFile(const std::string &path, const std::string &bytes)
         err = errno;
     if (::close(fd) != 0 && err == 0)
         err = errno;
-    if (err == 0 && (::chmod(temporary.c_str(), mode) != 0 || ::rename(temporary.c_str(), target.c_str()) != 0))
-        err = errno;
-    if (err != 0)
+    std::string problem = err == 0 ? std::string() : std::strerror(err);
+    if (problem.empty() && check)
+        problem = check(temporary);
+    // The mode last: one that lets nobody read must not stop the check.
+    if (problem.empty() && (::chmod(temporary.c_str(), mode) != 0 || ::rename(temporary.c_str(), target.c_str()) != 0))
+        problem = std::strerror(errno);
+    if (!problem.empty())
         ::unlink(temporary.c_str());
-    return err == 0 ? std::string() : std::strerror(err);
+    return problem;
 }

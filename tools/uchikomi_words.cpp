@@ -7,6 +7,7 @@
 
 #include "app/options.h"
 #include "app/text.h"
+#include "game/files.h"
 #include "game/records.h"
 #include "game/romaji.h"
 
@@ -117,79 +118,19 @@ bool readsBackAsChecked(const std::string &onDisk, const WordListCheck &check)
     return true;
 }
 
-// The file a name stands for: a link's file, also one still to be made where
-// its folder is there; otherwise the name itself.
-std::string writtenThrough(const std::string &path)
-{
-    if (char *real = ::realpath(path.c_str(), nullptr)) {
-        const std::string file = real;
-        std::free(real);
-        return file;
-    }
-    char link[4096];
-    const ssize_t n = ::readlink(path.c_str(), link, sizeof link - 1);
-    if (n <= 0)
-        return path;
-    std::string target(link, static_cast<size_t>(n));
-    if (target[0] != '/') {
-        const size_t slash = path.rfind('/');
-        if (slash != std::string::npos)
-            target = path.substr(0, slash + 1) + target;
-    }
-    const size_t slash = target.rfind('/');
-    char *folder = ::realpath(slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash).c_str(), nullptr);
-    if (!folder)
-        return path;
-    const std::string file = std::string(folder) + '/' + target.substr(slash + 1);
-    std::free(folder);
-    struct stat st;
-    // A link on to a further missing link, or any such puzzle: the name itself.
-    return ::lstat(file.c_str(), &st) == 0 ? path : file;
-}
-
-// Writes beside the target and renames over it, so a failure never leaves
-// a partial word list. A link is written through, as the game's saves do,
-// and a file that is there keeps its mode. Returns an empty text or what
-// went wrong.
+// Writes beside the target and renames over it, reading the words back
+// before the rename. Returns an empty text or what went wrong.
 std::string replaceWhole(const std::string &path, const WordListCheck &check)
 {
-    const std::string target = writtenThrough(path);
-    mode_t mode = 0;
-    struct stat st;
-    if (::stat(target.c_str(), &st) == 0) {
-        mode = st.st_mode & 07777;
-    } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
-    }
-
-    std::string temporary = target + ".XXXXXX";
-    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd < 0)
-        return std::strerror(errno);
-    int err = writeAll(fd, check.bytes);
-    if (err == 0 && ::fsync(fd) != 0)
-        err = errno;
-    if (::close(fd) != 0 && err == 0)
-        err = errno;
-    std::string problem;
-    if (err != 0) {
-        problem = std::strerror(err);
-    } else {
+    return replaceFile(path, check.bytes, [&check](const std::string &temporary) {
         QByteArray onDisk;
-        err = readWholeFile(temporary.c_str(), onDisk);
+        const int err = readWholeFile(temporary.c_str(), onDisk);
         if (err != 0)
-            problem = std::strerror(err);
-        else if (!readsBackAsChecked(onDisk.toStdString(), check))
-            problem = "the file did not read back as the words written";
-        // The mode last: one that lets nobody read must not stop the read-back.
-        else if (::chmod(temporary.c_str(), mode) != 0 || ::rename(temporary.c_str(), target.c_str()) != 0)
-            problem = std::strerror(errno);
-    }
-    if (!problem.empty())
-        ::unlink(temporary.c_str());
-    return problem;
+            return std::string(std::strerror(err));
+        if (!readsBackAsChecked(onDisk.toStdString(), check))
+            return std::string("the file did not read back as the words written");
+        return std::string();
+    });
 }
 
 // Why the tool will not write the target, or an empty text: only a plain
