@@ -1,20 +1,25 @@
 #include "progress/charts.h"
 
+#include "game/files.h"
 #include "progress/summary.h"
 
+#include <QBuffer>
 #include <QChart>
 #include <QChartView>
 #include <QCoreApplication>
+#include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QLineSeries>
 #include <QPainter>
-#include <QSaveFile>
 #include <QScatterSeries>
 #include <QSvgGenerator>
 #include <QValueAxis>
 #include <QVBoxLayout>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -33,6 +38,9 @@ const QColor accuracyColour(253, 174, 107);
 const QColor scoreColour(35, 139, 69);
 const QColor levelColour(106, 81, 163);
 
+const QString speedTitle = QStringLiteral("速さと正確さ");
+const QString scoreTitle = QStringLiteral("スコアと到達レベル");
+
 QString number(double value)
 {
     return QString::number(std::lround(value));
@@ -49,44 +57,42 @@ double niceStep(double span, int ticks)
     return 10 * power;
 }
 
-QValueAxis *valueAxis(const QString &title, double low, double high, const QString &format)
+// Ticks every `step` from `anchor`. Labels are printed from doubles: "%d"
+// would take a score past 2^31 for a negative one.
+QValueAxis *valueAxis(const QString &title, double low, double high, double anchor, double step)
 {
     auto *axis = new QValueAxis;
     axis->setTitleText(title);
     axis->setRange(low, high);
-    axis->setLabelFormat(format);
+    axis->setLabelFormat(QStringLiteral("%.0f"));
+    axis->setTickType(QValueAxis::TicksDynamic);
+    axis->setTickAnchor(anchor);
+    axis->setTickInterval(step);
     return axis;
 }
 
 // Ticks every `step` from 0; the top leaves room for a marker on it.
 QValueAxis *boundedAxis(const QString &title, double top, double step)
 {
-    QValueAxis *axis = valueAxis(title, 0, top * 1.06, QStringLiteral("%d"));
-    axis->setTickType(QValueAxis::TicksDynamic);
-    axis->setTickAnchor(0);
-    axis->setTickInterval(step);
-    return axis;
+    return valueAxis(title, 0, top * 1.06, 0, step);
 }
 
 // Games counted from 1, ticks on whole games.
 QValueAxis *gamesAxis(size_t games)
 {
-    QValueAxis *axis = valueAxis(QStringLiteral("ゲーム（古い順）"), 0.5, static_cast<double>(games) + 0.5,
-                                 QStringLiteral("%d"));
-    axis->setTickType(QValueAxis::TicksDynamic);
-    axis->setTickAnchor(1);
-    axis->setTickInterval(niceStep(static_cast<double>(games), 8));
-    return axis;
+    return valueAxis(QStringLiteral("ゲーム（古い順）"), 0.5, static_cast<double>(games) + 0.5, 1,
+                     niceStep(static_cast<double>(games), 8));
 }
 
-// The top of an axis from 0 that holds every value with a little room.
-double topFor(const std::vector<ChartPoint> &points, double least)
+// An axis from 0 that holds every value with a little room, its top on a
+// tick of a round step.
+QValueAxis *roundAxis(const QString &title, const std::vector<ChartPoint> &points, double least)
 {
     double top = least;
     for (const ChartPoint &p : points)
         top = std::max(top, p.value);
     const double step = niceStep(top * 1.1, 5);
-    return std::ceil(top * 1.1 / step) * step;
+    return valueAxis(title, 0, std::ceil(top * 1.1 / step) * step, 0, step);
 }
 
 template <typename Series>
@@ -161,6 +167,134 @@ QString speedAndAccuracy(const std::optional<double> &keysPerMinute, const std::
     return text;
 }
 
+// A game's or an average's figures in words, those it has.
+QString figures(const std::optional<double> &keysPerMinute, const std::optional<double> &right)
+{
+    QStringList out;
+    if (keysPerMinute)
+        out << QStringLiteral("%1 キー/分").arg(number(*keysPerMinute));
+    if (right)
+        out << QStringLiteral("正確さ %1%").arg(number(*right));
+    return out.join(QStringLiteral("、"));
+}
+
+// What a screen reader says of the speed chart: the last game and the
+// average line's end, which the dots only show.
+QString speedDescription(const std::vector<std::optional<double>> &speed,
+                         const std::vector<std::optional<double>> &right)
+{
+    if (speed.empty())
+        return speedTitle + QStringLiteral("：まだゲームがありません");
+    QString text = speedTitle + QStringLiteral("：%1 ゲーム").arg(speed.size());
+    if (const QString last = figures(speed.back(), right.back()); !last.isEmpty())
+        text += QStringLiteral("、最新のゲーム ") + last;
+    const QString average = figures(movingAverage(speed, averageOf).back(), movingAverage(right, averageOf).back());
+    if (!average.isEmpty())
+        text += QStringLiteral("、直近 %1 ゲームの平均 ").arg(averageOf) + average;
+    return text;
+}
+
+QString scoreDescription(const std::vector<PlayedGame> &games)
+{
+    const PlayedGame *best = bestGame(games);
+    if (!best)
+        return scoreTitle + QStringLiteral("：まだゲームがありません");
+    return scoreTitle
+        + QStringLiteral("：%1 ゲーム、最新のゲーム スコア %2、レベル %3、最高スコア %4（レベル %5）")
+              .arg(games.size())
+              .arg(games.back().score)
+              .arg(games.back().level)
+              .arg(best->score)
+              .arg(best->level);
+}
+
+// The family Qt names, then the generic one that every viewer has.
+QString withGenericFamily(const QString &family)
+{
+    for (const char *generic : {"sans-serif", "serif", "monospace"})
+        if (family.endsWith(QLatin1String(generic)))
+            return family;
+    return QStringLiteral("'%1', sans-serif").arg(family);
+}
+
+QXmlStreamAttributes withGenericFamilies(const QXmlStreamAttributes &attributes)
+{
+    QXmlStreamAttributes out;
+    for (const QXmlStreamAttribute &a : attributes)
+        out.append(a.qualifiedName().toString(), a.qualifiedName() == QLatin1String("font-family")
+                                                     ? withGenericFamily(a.value().toString())
+                                                     : a.value().toString());
+    return out;
+}
+
+// Whether two text elements are runs of one line: all alike but where they start.
+bool sameLine(const QXmlStreamAttributes &a, const QXmlStreamAttributes &b)
+{
+    const auto but = [](const QXmlStreamAttributes &attributes) {
+        QStringList kept;
+        for (const QXmlStreamAttribute &x : attributes)
+            if (x.qualifiedName() != QLatin1String("x"))
+                kept << x.qualifiedName().toString() + '=' + x.value().toString();
+        return kept;
+    };
+    return but(a) == but(b);
+}
+
+// The generator writes a text element for each run of one script, placed
+// by Qt's own fonts: a viewer with other fonts leaves gaps between them,
+// or overlaps them. Each line becomes one element from its first run's
+// place, in a family list that ends in one every viewer has.
+QByteArray forViewers(const QByteArray &svg)
+{
+    QXmlStreamReader in(svg);
+    in.setNamespaceProcessing(false);
+    QByteArray bytes;
+    QXmlStreamWriter out(&bytes);
+    std::optional<QXmlStreamAttributes> line;
+    QString text, gap;
+    const auto endLine = [&] {
+        if (line) {
+            out.writeStartElement(QStringLiteral("text"));
+            out.writeAttributes(*line);
+            out.writeCharacters(text);
+            out.writeEndElement();
+            line.reset();
+        }
+        out.writeCharacters(gap);
+        gap.clear();
+    };
+    while (!in.atEnd()) {
+        in.readNext();
+        if (in.isStartElement() && in.qualifiedName() == QLatin1String("text")) {
+            const QXmlStreamAttributes attributes = withGenericFamilies(in.attributes());
+            const QString run = in.readElementText();
+            if (line && sameLine(*line, attributes)) {
+                text += run;
+                gap.clear();
+                continue;
+            }
+            endLine();
+            line = attributes;
+            text = run;
+        } else if (line && in.isWhitespace()) {
+            gap += in.text();
+        } else {
+            endLine();
+            if (in.isStartElement()) {
+                out.writeStartElement(in.qualifiedName().toString());
+                out.writeAttributes(withGenericFamilies(in.attributes()));
+            } else if (!in.hasError()) {
+                out.writeCurrentToken(in);
+                // The reader keeps no blank of the prolog.
+                if (in.isStartDocument())
+                    out.writeCharacters(QStringLiteral("\n"));
+            }
+        }
+    }
+    // What the reader cannot take stays as Qt wrote it.
+    return in.hasError() ? svg : bytes;
+}
+
 } // namespace
 
 ProgressCharts::ProgressCharts(QWidget *parent)
@@ -179,8 +313,13 @@ ProgressCharts::ProgressCharts(QWidget *parent)
     big.setPointSizeF(big.pointSizeF() * 1.3);
     big.setBold(true);
     heading_->setFont(big);
+    // The lines wrap, so that a small screen can hold the window.
+    for (QLabel *label : {heading_, best_, today_})
+        label->setWordWrap(true);
     for (QChartView *view : {speed_, score_})
         view->setRenderHint(QPainter::Antialiasing);
+    speed_->setAccessibleName(speedTitle);
+    score_->setAccessibleName(scoreTitle);
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(heading_);
@@ -235,10 +374,9 @@ void ProgressCharts::setGames(const std::vector<PlayedGame> &games, const std::s
 
     const std::vector<ChartPoint> speedPoints = chartPoints(speed, maxPoints);
     const std::vector<ChartPoint> speedAverage = chartPoints(movingAverage(speed, averageOf), maxPoints);
-    QChart *chart = newChart(QStringLiteral("速さと正確さ"));
+    QChart *chart = newChart(speedTitle);
     QValueAxis *x = gamesAxis(n);
-    QValueAxis *perMinute =
-        valueAxis(QStringLiteral("速さ（キー/分）"), 0, topFor(speedPoints, 100), QStringLiteral("%d"));
+    QValueAxis *perMinute = roundAxis(QStringLiteral("速さ（キー/分）"), speedPoints, 100);
     QValueAxis *percent = boundedAxis(QStringLiteral("正確さ（%）"), 100, 20);
     chart->addAxis(x, Qt::AlignBottom);
     chart->addAxis(perMinute, Qt::AlignLeft);
@@ -255,11 +393,12 @@ void ProgressCharts::setGames(const std::vector<PlayedGame> &games, const std::s
                 chartPoints(movingAverage(right, averageOf), maxPoints)),
            x, percent);
     setChart(speed_, chart);
+    speed_->setAccessibleDescription(speedDescription(speed, right));
 
     const std::vector<ChartPoint> scorePoints = chartPoints(score, maxPoints);
-    chart = newChart(QStringLiteral("スコアと到達レベル"));
+    chart = newChart(scoreTitle);
     x = gamesAxis(n);
-    QValueAxis *points = valueAxis(QStringLiteral("スコア（点）"), 0, topFor(scorePoints, 100), QStringLiteral("%d"));
+    QValueAxis *points = roundAxis(QStringLiteral("スコア（点）"), scorePoints, 100);
     QValueAxis *levels = boundedAxis(QStringLiteral("到達レベル"), 10, 2);
     chart->addAxis(x, Qt::AlignBottom);
     chart->addAxis(points, Qt::AlignLeft);
@@ -270,6 +409,7 @@ void ProgressCharts::setGames(const std::vector<PlayedGame> &games, const std::s
     attach(chart, dots(QStringLiteral("到達レベル（%1）").arg(perGame(run)), levelColour, chartPoints(level, maxPoints)),
            x, levels);
     setChart(score_, chart);
+    score_->setAccessibleDescription(scoreDescription(games));
 }
 
 QString saveCharts(const std::vector<PlayedGame> &games, const std::string &pace, const std::string &today,
@@ -287,17 +427,22 @@ QString saveCharts(const std::vector<PlayedGame> &games, const std::string &pace
     }
     QCoreApplication::processEvents();
 
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly))
-        return out.errorString();
+    // Drawn whole first, then put in place as every file of the game is: a
+    // pipe, a device or a folder in its place is refused and left alone.
+    QByteArray bytes;
+    QBuffer out(&bytes);
+    out.open(QIODevice::WriteOnly);
     if (format == "svg") {
         QSvgGenerator svg;
         svg.setOutputDevice(&out);
         svg.setSize(size);
         svg.setViewBox(QRect(QPoint(0, 0), size));
         svg.setTitle(QStringLiteral("Uchikomi: %1").arg(QString::fromStdString(pace)));
-        QPainter painter(&svg);
-        charts.render(&painter);
+        {
+            QPainter painter(&svg);
+            charts.render(&painter);
+        }
+        bytes = forViewers(bytes);
     } else {
         QImage image(size, QImage::Format_RGB32);
         image.fill(Qt::white);
@@ -305,12 +450,8 @@ QString saveCharts(const std::vector<PlayedGame> &games, const std::string &pace
             QPainter painter(&image);
             charts.render(&painter);
         }
-        if (!image.save(&out, "PNG")) {
-            out.cancelWriting();
-            return out.errorString().isEmpty() ? QStringLiteral("the picture could not be written") : out.errorString();
-        }
+        if (!image.save(&out, "PNG"))
+            return QStringLiteral("the picture could not be made");
     }
-    if (!out.commit())
-        return out.errorString();
-    return QString();
+    return QString::fromStdString(replaceFile(QFile::encodeName(file).toStdString(), bytes.toStdString()));
 }

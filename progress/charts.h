@@ -14,7 +14,7 @@ class QLabel;
 // The progress of the games of one pace: a heading with the best game and
 // today's, keys a minute and accuracy game by game with the average of the
 // last 10 games, and the score and level reached. Games from before keys
-// were counted have no speed.
+// were counted have no speed. Each chart tells a screen reader its figures.
 class ProgressCharts : public QWidget {
 public:
     explicit ProgressCharts(QWidget *parent = nullptr);
@@ -33,7 +33,7 @@ private:
 };
 
 // The charts of the games at this size, drawn with no window into a PNG or
-// SVG file that appears whole or not at all. Returns what went wrong, or
-// an empty text.
+// SVG file that appears whole or not at all, only where a plain file is or
+// can be made. Returns what went wrong, or an empty text.
 QString saveCharts(const std::vector<PlayedGame> &games, const std::string &pace, const std::string &today,
                    const QString &file, const std::string &format, QSize size);

@@ -41,7 +41,7 @@ std::string installedHistoryPath()
     return historyPath(installedPlaces().player);
 }
 
-HistoryFile readHistoryFile(const std::string &path)
+HistoryFile readHistoryFile(const std::string &path, std::uint64_t maxBytes)
 {
     HistoryFile file;
     struct stat st;
@@ -60,6 +60,15 @@ HistoryFile readHistoryFile(const std::string &path)
         file.problem = "not a plain file";
         return file;
     }
+    const auto tooLarge = [&](std::uint64_t size) {
+        ::close(fd);
+        file = HistoryFile();
+        file.state = HistoryFile::tooLarge;
+        file.size = size;
+        return file;
+    };
+    if (static_cast<std::uint64_t>(st.st_size) > maxBytes)
+        return tooLarge(static_cast<std::uint64_t>(st.st_size));
     file.bytes.reserve(static_cast<size_t>(st.st_size));
     char buffer[1 << 16];
     for (;;) {
@@ -73,6 +82,9 @@ HistoryFile readHistoryFile(const std::string &path)
             ::close(fd);
             return file;
         }
+        // A file that grows while it is read is held to the same bound.
+        if (file.bytes.size() + static_cast<size_t>(n) > maxBytes)
+            return tooLarge(file.bytes.size() + static_cast<size_t>(n));
         file.bytes.append(buffer, static_cast<size_t>(n));
     }
     ::close(fd);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "game/places.h"
@@ -15,12 +16,18 @@ Places installedPlaces();
 // counts for nothing). Empty when there is no player's folder.
 std::string installedHistoryPath();
 
+// Years of games take a few megabytes; past this a file is not a history,
+// and reading it would take many times its size in memory.
+constexpr std::uint64_t maxHistoryBytes = std::uint64_t(256) << 20;
+
 struct HistoryFile {
-    enum State { read, missing, failed } state = failed;
+    enum State { read, missing, failed, tooLarge } state = failed;
     std::string bytes;
     std::string problem; // why it failed
+    std::uint64_t size = 0; // of a file too large, as far as it was seen
 };
 
-// Only a plain file is read: a pipe or a device in its place is refused
-// without waiting on it. The answers are read the same way.
-HistoryFile readHistoryFile(const std::string &path);
+// Only a plain file of at most maxBytes is read: a pipe or a device in its
+// place is refused without waiting on it, a larger file without reading
+// it. The answers are read the same way.
+HistoryFile readHistoryFile(const std::string &path, std::uint64_t maxBytes = maxHistoryBytes);

@@ -1,5 +1,6 @@
 // uchikomi-progress: how the games went, from the history the game keeps.
 
+#include "app/options.h"
 #include "game/answers.h"
 #include "game/history.h"
 #include "game/weak_keys.h"
@@ -14,7 +15,13 @@
 #include <QApplication>
 #include <QFile>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
+#include <new>
+#include <optional>
+#include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -31,14 +38,57 @@ std::string plural(size_t n, const char *one, const char *many)
     return std::to_string(n) + ' ' + (n == 1 ? one : many);
 }
 
+// What Qt says while it opens the window is held back: when it cannot open
+// the display it says a great deal and then aborts, where one line will do.
+// Any other fatal start is told in Qt's words, and ends with status 1 too.
+std::vector<std::pair<QtMsgType, QString>> startMessages;
+
+void holdBack(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    if (type != QtFatalMsg) {
+        startMessages.emplace_back(type, message);
+        return;
+    }
+    bool noDisplay = false;
+    for (const auto &held : startMessages)
+        noDisplay = noDisplay || held.second.contains(QLatin1String("could not connect to display"));
+    if (!noDisplay) {
+        for (const auto &held : startMessages)
+            std::fprintf(stderr, "%s\n", qUtf8Printable(held.second));
+        std::fprintf(stderr, "uchikomi-progress: %s\n", qUtf8Printable(message));
+        std::fflush(stderr);
+        ::_exit(1);
+    }
+    const char *display = std::getenv("DISPLAY");
+    say(stderr, display && *display
+                    ? "uchikomi-progress: cannot open the display '" + printableArgument(display) + "'\n"
+                    : std::string("uchikomi-progress: cannot open the display: DISPLAY is not set\n"));
+    std::fflush(stderr);
+    ::_exit(1);
+}
+
+// The one line that says why a file read as the history is not used.
+std::string unread(const std::string &path, const HistoryFile &file)
+{
+    if (file.state == HistoryFile::tooLarge)
+        return "uchikomi-progress: " + path + " is too large to read (" + std::to_string(file.size)
+            + " bytes; at most " + std::to_string(maxHistoryBytes) + ")\n";
+    return "uchikomi-progress: cannot read " + path + ": " + file.problem + "\n";
+}
+
+bool unreadable(const HistoryFile &file)
+{
+    return file.state == HistoryFile::failed || file.state == HistoryFile::tooLarge;
+}
+
 // Every answer the game kept; none when there is no file yet. A file that
-// cannot be read is told, and the history is shown all the same.
-std::vector<Answer> readAnswerFile(const std::string &path)
+// cannot be read is told, and gives no list at all.
+std::optional<std::vector<Answer>> readAnswerFile(const std::string &path)
 {
     const HistoryFile file = readHistoryFile(path);
-    if (file.state == HistoryFile::failed) {
-        say(stderr, "uchikomi-progress: cannot read " + path + ": " + file.problem + "\n");
-        return {};
+    if (unreadable(file)) {
+        say(stderr, unread(path, file));
+        return std::nullopt;
     }
     Answers answers = readAnswers(file.bytes);
     if (answers.skipped > 0)
@@ -51,8 +101,11 @@ std::vector<Answer> readAnswerFile(const std::string &path)
 int practise(const ProgressOptions &options, const History &history, const Places &places)
 {
     const std::string path = answersPath(places.player);
-    const std::vector<Answer> answers
-        = lastGames(answersOfList(readAnswerFile(path), history.games, options.words), options.games);
+    // Here the answers are all there is to tell: none read is a failure.
+    const std::optional<std::vector<Answer>> all = readAnswerFile(path);
+    if (!all)
+        return 1;
+    const std::vector<Answer> answers = lastGames(answersOfList(*all, history.games, options.words), options.games);
     if (options.practice) {
         PracticeRequest request{answers, history.games, places, options.from,
                                 options.practiceFile.empty() ? practicePath(places) : options.practiceFile};
@@ -80,9 +133,7 @@ int practise(const ProgressOptions &options, const History &history, const Place
     return 0;
 }
 
-} // namespace
-
-int main(int argc, char *argv[])
+int progress(int argc, char *argv[])
 {
     // Before Qt starts: all but the window need no display.
     const ProgressCommandLine commandLine = parseProgressCommandLine(argc, argv);
@@ -99,8 +150,8 @@ int main(int argc, char *argv[])
         return 1;
     }
     const HistoryFile file = readHistoryFile(path);
-    if (file.state == HistoryFile::failed) {
-        say(stderr, "uchikomi-progress: cannot read " + path + ": " + file.problem + "\n");
+    if (unreadable(file)) {
+        say(stderr, unread(path, file));
         return 1;
     }
     History history = readHistory(file.bytes);
@@ -158,14 +209,37 @@ int main(int argc, char *argv[])
 
     int qtArgc = 1;
     char *qtArgv[] = {argv[0], nullptr};
+    const QtMessageHandler qtHandler = qInstallMessageHandler(holdBack);
     QApplication app(qtArgc, qtArgv);
+    qInstallMessageHandler(qtHandler);
+    for (const auto &[type, message] : startMessages) {
+        if (qtHandler)
+            qtHandler(type, QMessageLogContext(), message);
+        else
+            std::fprintf(stderr, "%s\n", qUtf8Printable(message));
+    }
+    startMessages.clear();
     QCoreApplication::setApplicationName(QStringLiteral("Uchikomi"));
     QGuiApplication::setDesktopFileName(QStringLiteral("io.github.uchikomi.Uchikomi"));
     if (history.games.empty())
         say(stdout, noGames);
-    std::vector<Answer> answers = readAnswerFile(answersPath(places.player));
+    // The charts are shown all the same.
+    std::vector<Answer> answers = readAnswerFile(answersPath(places.player)).value_or(std::vector<Answer>());
     ProgressWindow window(std::move(history), std::move(answers), QFile::decodeName(path.c_str()), pace,
                           options.words, today);
     window.show();
     return app.exec();
+}
+
+} // namespace
+
+// A history too large for the memory there is ends in one line, not an abort.
+int main(int argc, char *argv[])
+{
+    try {
+        return progress(argc, argv);
+    } catch (const std::bad_alloc &) {
+        say(stderr, "uchikomi-progress: out of memory: the history or its answers are too large for this computer\n");
+        return 1;
+    }
 }

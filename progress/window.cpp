@@ -8,6 +8,7 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QToolBar>
@@ -30,6 +31,11 @@ void choose(QComboBox *chooser, const std::string &data)
 
 } // namespace
 
+QSize openingSize(QSize wanted, QSize available)
+{
+    return wanted.boundedTo(available * 0.9);
+}
+
 ProgressWindow::ProgressWindow(History history, std::vector<Answer> answers, const QString &path,
                                const std::string &pace, const std::string &words, const std::string &today)
     : history_(std::move(history))
@@ -37,7 +43,7 @@ ProgressWindow::ProgressWindow(History history, std::vector<Answer> answers, con
     , today_(today)
 {
     setWindowTitle(QStringLiteral("成績 ― 打ち込み Uchikomi"));
-    resize(960, 720);
+    resize(openingSize(QSize(960, 720), screen()->availableGeometry().size()));
 
     QString status = QStringLiteral("履歴：%1").arg(path);
     if (history_.skipped > 0)

@@ -12,6 +12,10 @@ class QComboBox;
 class QToolBar;
 class WeakPage;
 
+// The window's first size: the size wanted, within nine tenths of the room
+// the screen has at its scale, so that no edge of it opens out of sight.
+QSize openingSize(QSize wanted, QSize available);
+
 // uchikomi-progress's window: the charts of one pace and one word list at a
 // time, the keys and words the player is weak at, choosers for the pace and
 // the list, and a status line that names the history.

@@ -3,9 +3,11 @@
 // table, a chart saved as PNG or SVG whose plot area holds the data, an
 // empty or missing history told in friendly words, lines it cannot read
 // counted once; the weak keys, the missed words and the practice list
-// made from the answers.
+// made from the answers; a chart saved only over a plain file, a history
+// read only up to a bound, and no display told in one line.
 
 #include "game/answers.h"
+#include "progress/history_file.h"
 #include "progress/options.h"
 #include "progress/summary.h"
 #include "progress/weak_report.h"
@@ -17,8 +19,13 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QXmlStreamReader>
 
+#include <functional>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -92,14 +99,19 @@ public:
         QString err;
     };
 
-    Run run(const QStringList &args) const
+    // more: variables beside the runtime folder; child: run in the program's
+    // process before it starts.
+    Run run(const QStringList &args, const QProcessEnvironment &more = {},
+            const std::function<void()> &child = {}) const
     {
         QProcess p;
-        QProcessEnvironment env;
+        QProcessEnvironment env = more;
         // A sanitizer build of the program reports leaks of the system's libraries as they are.
         env.insert("ASAN_OPTIONS", "detect_leaks=0");
         env.insert("XDG_RUNTIME_DIR", file("runtime"));
         p.setProcessEnvironment(env);
+        if (child)
+            p.setChildProcessModifier(child);
         p.start(program_, args);
         if (!p.waitForFinished(60000)) {
             p.kill();
@@ -181,6 +193,17 @@ private slots:
     void aPracticeListPlaysTheMissedWordsFirst();
     void aPracticeListIsWrittenOnlyWhereItCanBe_data();
     void aPracticeListIsWrittenOnlyWhereItCanBe();
+    void aChartIsSavedOnlyOverAPlainFile_data();
+    void aChartIsSavedOnlyOverAPlainFile();
+    void aSavedSvgNamesAGenericFontAndKeepsEachLineWhole();
+    void withNoDisplayTheWindowIsToldInOneLine_data();
+    void withNoDisplayTheWindowIsToldInOneLine();
+    void aFileIsReadUpToItsBound_data();
+    void aFileIsReadUpToItsBound();
+    void aFileThatCannotBeOpenedOrReadIsNoMissingOne();
+    void aHistoryOrAnswersTooLargeAreRefusedUnread_data();
+    void aHistoryOrAnswersTooLargeAreRefusedUnread();
+    void runningOutOfMemoryIsToldInOneLine();
 };
 
 void ProgressTest::optionsChooseWhatIsShown_data()
@@ -697,6 +720,228 @@ void ProgressTest::aPracticeListIsWrittenOnlyWhereItCanBe()
     QVERIFY(!QFileInfo::exists(installed.file("no")));
     QVERIFY(target != "pipe" || QFileInfo(path).isFile() == false);
     QCOMPARE(QDir(installed.file(".")).entryList(QStringList{"pipe.*"}).size(), 0);
+}
+
+void ProgressTest::aChartIsSavedOnlyOverAPlainFile_data()
+{
+    QTest::addColumn<QString>("target"); // pipe, folder, file, or link-to: one of them
+    QTest::addColumn<bool>("written");
+    QTest::newRow("a pipe") << "pipe" << false;
+    QTest::newRow("a link to a pipe") << "link-to:pipe" << false;
+    QTest::newRow("a folder") << "folder" << false;
+    QTest::newRow("a link to a folder") << "link-to:folder" << false;
+    QTest::newRow("a link to a plain file is written through") << "link-to:file" << true;
+}
+
+// What is in the chart's place stays as it was, and nothing half written
+// is left beside it.
+void ProgressTest::aChartIsSavedOnlyOverAPlainFile()
+{
+    QFETCH(QString, target);
+    QFETCH(bool, written);
+    const Installed installed;
+    installed.write(historyOf({game("normal", 10, 5, 30, 1200)}));
+    const QString kind = target.section(':', -1);
+    const QString thing = installed.file("thing.png");
+    if (kind == "pipe") {
+        QCOMPARE(::mkfifo(QFile::encodeName(thing).constData(), 0644), 0);
+    } else if (kind == "folder") {
+        QVERIFY(QDir().mkdir(thing));
+    } else {
+        QFile old(thing);
+        QVERIFY(old.open(QIODevice::WriteOnly) && old.write("an old chart") > 0);
+    }
+    QString chart = thing;
+    if (target.startsWith("link-to:")) {
+        chart = installed.file("chart.png");
+        QVERIFY(QFile::link(thing, chart));
+    }
+
+    const Installed::Run run = installed.run({"--save", chart});
+    struct stat st;
+    QCOMPARE(::stat(QFile::encodeName(thing).constData(), &st), 0);
+    if (written) {
+        QCOMPARE(run.status, 0);
+        QCOMPARE(run.err, QString());
+        QVERIFY(QFileInfo(chart).isSymLink());
+        QCOMPARE(QImage(thing, "PNG").size(), QSize(1000, 800));
+    } else {
+        QCOMPARE(run.status, 1);
+        QCOMPARE(run.err, "uchikomi-progress: cannot write " + chart + ": it is not a plain file\n");
+        QVERIFY(kind == "pipe" ? S_ISFIFO(st.st_mode) : S_ISDIR(st.st_mode));
+        QVERIFY(chart == thing || QFileInfo(chart).symLinkTarget() == thing);
+        if (kind == "folder")
+            QCOMPARE(QDir(thing).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
+    }
+    QCOMPARE(QDir(installed.file(".")).entryList({"*.png.*", "*.png~"}), QStringList());
+}
+
+// Viewers draw the text with fonts of their own: each line is one element,
+// where runs placed by Qt's fonts would leave gaps, and the family list
+// ends in one they all have.
+void ProgressTest::aSavedSvgNamesAGenericFontAndKeepsEachLineWhole()
+{
+    const Installed installed;
+    installed.write(historyOf({game("normal", 10, 5, 30, 1200), game("normal", 12, 2, 40, 1100)}));
+    const QString file = installed.file("chart.svg");
+    QCOMPARE(installed.run({"--save", file}).status, 0);
+    QFile svg(file);
+    QVERIFY(svg.open(QIODevice::ReadOnly));
+    QXmlStreamReader xml(&svg);
+    QStringList texts, families;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (xml.attributes().hasAttribute("font-family"))
+            families << xml.attributes().value("font-family").toString();
+        if (xml.name() == QLatin1String("text")) {
+            QCOMPARE(xml.attributes().value("xml:space"), QLatin1String("preserve"));
+            texts << xml.readElementText();
+        }
+    }
+    QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+    for (const QString &line : {QStringLiteral("normal の成績：2 ゲーム（2026-12-16 〜 2026-12-16）"),
+                                QStringLiteral("速さと正確さ"), QStringLiteral("ゲーム（古い順）"),
+                                QStringLiteral("速さ（キー/分、直近 10 ゲームの平均）"),
+                                QStringLiteral("スコアと到達レベル")})
+        QVERIFY2(texts.contains(line), qPrintable(line + " in\n" + texts.join('\n')));
+    QVERIFY(!families.isEmpty());
+    for (const QString &family : families)
+        QVERIFY2(family.endsWith(", sans-serif"), qPrintable(family));
+}
+
+void ProgressTest::withNoDisplayTheWindowIsToldInOneLine_data()
+{
+    QTest::addColumn<QString>("display");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("DISPLAY unset") << QString() << "cannot open the display: DISPLAY is not set";
+    QTest::newRow("no server at DISPLAY") << ":4711" << "cannot open the display ':4711'";
+}
+
+// Neither platform nor display: the window's start, where Qt would abort.
+void ProgressTest::withNoDisplayTheWindowIsToldInOneLine()
+{
+    QFETCH(QString, display);
+    QFETCH(QString, said);
+    const Installed installed;
+    installed.write(historyOf({game("normal", 10, 5, 30, 1200)}));
+    QProcessEnvironment env;
+    if (!display.isEmpty())
+        env.insert("DISPLAY", display);
+    const Installed::Run run = installed.run({}, env);
+    QCOMPARE(run.err, "uchikomi-progress: " + said + "\n");
+    QCOMPARE(run.out, QString());
+    QCOMPARE(run.status, 1);
+}
+
+void ProgressTest::aFileIsReadUpToItsBound_data()
+{
+    QTest::addColumn<quint64>("bound");
+    QTest::addColumn<int>("state");
+    QTest::newRow("under it") << quint64(100) << int(HistoryFile::read);
+    QTest::newRow("at it") << quint64(10) << int(HistoryFile::read);
+    QTest::newRow("a byte over it") << quint64(9) << int(HistoryFile::tooLarge);
+    QTest::newRow("nothing allowed") << quint64(0) << int(HistoryFile::tooLarge);
+}
+
+void ProgressTest::aFileIsReadUpToItsBound()
+{
+    QFETCH(quint64, bound);
+    QFETCH(int, state);
+    const Installed installed;
+    installed.write("0123456789");
+    const HistoryFile file = readHistoryFile(installed.history().toStdString(), bound);
+    QCOMPARE(int(file.state), state);
+    if (state == HistoryFile::read) {
+        QCOMPARE(file.bytes, std::string("0123456789"));
+    } else {
+        QVERIFY(file.bytes.empty());
+        QCOMPARE(file.size, quint64(10));
+    }
+}
+
+void ProgressTest::aHistoryOrAnswersTooLargeAreRefusedUnread_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("args");
+    QTest::newRow("the history") << "dat/history.csv" << QStringList{"--table"};
+    QTest::newRow("the answers") << "dat/answers.csv" << QStringList{"--keys"};
+    QTest::newRow("the answers to practise") << "dat/answers.csv" << QStringList{"--practice"};
+}
+
+// A sparse file a byte over the bound: it takes no room, and would take all
+// the memory the bound leaves to be read.
+void ProgressTest::aHistoryOrAnswersTooLargeAreRefusedUnread()
+{
+    QFETCH(QString, name);
+    QFETCH(QStringList, args);
+    const Installed installed;
+    writeGamesAndAnswers(installed);
+    QFile big(installed.file(name));
+    QVERIFY(big.resize(qint64(maxHistoryBytes) + 1));
+    const Installed::Run run = installed.run(args);
+    QCOMPARE(run.err, QStringLiteral("uchikomi-progress: %1 is too large to read (%2 bytes; at most %3)\n")
+                          .arg(installed.file(name))
+                          .arg(maxHistoryBytes + 1)
+                          .arg(maxHistoryBytes));
+    QCOMPARE(run.status, 1);
+    QVERIFY(!QFileInfo::exists(installed.file("dat/practice.txt")));
+}
+
+// A history under the bound in less memory than it takes: the program's
+// address space is held to 256 MiB, its history 240 MiB.
+void ProgressTest::runningOutOfMemoryIsToldInOneLine()
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    QSKIP("a sanitizer's shadow memory takes more address space than the limit leaves");
+#endif
+    const Installed installed;
+    installed.write(historyOf({}));
+    QFile big(installed.history());
+    QVERIFY(big.resize(qint64(240) << 20));
+    const Installed::Run run = installed.run({"--table"}, {}, [] {
+        const rlimit limit{rlim_t(256) << 20, rlim_t(256) << 20};
+        if (::setrlimit(RLIMIT_AS, &limit) != 0)
+            ::_exit(99);
+    });
+    QCOMPARE(run.err, QStringLiteral("uchikomi-progress: out of memory: the history or its answers are too large "
+                                     "for this computer\n"));
+    QCOMPARE(run.status, 1);
+}
+
+// Only a file that is not there is "missing": one the player may not open
+// is a failure to say, and so is a read that fails half-way.
+void ProgressTest::aFileThatCannotBeOpenedOrReadIsNoMissingOne()
+{
+    QTemporaryDir dir("/tmp/uchikomi-progress-XXXXXX");
+    QCOMPARE(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+    const std::string locked = QFile::encodeName(dir.filePath("history.csv")).toStdString();
+    QFile file(QString::fromStdString(locked));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    QCOMPARE(::chmod(locked.c_str(), 0), 0);
+    // Root opens any file: the reader runs as nobody.
+    int result[2];
+    QCOMPARE(::pipe(result), 0);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+            ::_exit(2);
+        const int state = readHistoryFile(locked).state;
+        ::_exit(::write(result[1], &state, sizeof state) == sizeof state ? 0 : 3);
+    }
+    int state = -1, status = 0;
+    QVERIFY(pid > 0);
+    QCOMPARE(::waitpid(pid, &status, 0), pid);
+    QCOMPARE(::read(result[0], &state, sizeof state), ssize_t(sizeof state));
+    ::close(result[0]);
+    ::close(result[1]);
+    QCOMPARE(state, int(HistoryFile::failed));
+    QCOMPARE(readHistoryFile(QFile::encodeName(dir.filePath("none.csv")).toStdString()).state, HistoryFile::missing);
+    // A plain file whose read fails: the process's own memory from its start.
+    const HistoryFile mem = readHistoryFile("/proc/self/mem");
+    QCOMPARE(mem.state, HistoryFile::failed);
+    QVERIFY(!mem.problem.empty());
 }
 
 QTEST_GUILESS_MAIN(ProgressTest)

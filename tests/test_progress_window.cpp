@@ -3,7 +3,9 @@
 // shows its own games, games with no answer or no key count stay out of the
 // speed, and the status line names the history and the lines left out. The
 // 苦手 page ranks the keys and words of the answers and paints the keyboard
-// as a heat map.
+// as a heat map. The charts tell a screen reader what they show, count in
+// round steps and print a score past 2^31 whole; the window opens within
+// the screen at any scale.
 
 #include "progress/weak_page.h"
 #include "progress/window.h"
@@ -11,13 +13,19 @@
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
+#include <QGraphicsTextItem>
 #include <QLabel>
+#include <QProcess>
 #include <QRadioButton>
 #include <QScatterSeries>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -123,6 +131,57 @@ int redness(const QColor &c)
     return c.red() - c.green();
 }
 
+const QChartView &chartTitled(const QWidget &window, const QString &title)
+{
+    for (const QChartView *view : window.findChildren<QChartView *>())
+        if (view->chart()->title() == title)
+            return *view;
+    qFatal("no chart %s", qPrintable(title));
+}
+
+// The numbers of a chart's left axis as drawn, from the bottom up.
+QStringList leftAxisLabels(const QChartView &view)
+{
+    const QRectF plot = view.chart()->plotArea();
+    std::vector<const QGraphicsTextItem *> left;
+    for (const QGraphicsItem *item : view.scene()->items()) {
+        const auto *text = qgraphicsitem_cast<const QGraphicsTextItem *>(item);
+        bool number = false;
+        if (text && text->isVisible())
+            text->toPlainText().toDouble(&number);
+        const QRectF box = number ? text->sceneBoundingRect() : QRectF();
+        if (number && box.right() <= plot.left() && box.center().y() >= plot.top() - 1
+            && box.center().y() <= plot.bottom() + 1)
+            left.push_back(text);
+    }
+    std::sort(left.begin(), left.end(), [](const QGraphicsTextItem *a, const QGraphicsTextItem *b) {
+        return a->sceneBoundingRect().center().y() > b->sceneBoundingRect().center().y();
+    });
+    QStringList texts;
+    for (const QGraphicsTextItem *text : left)
+        texts << text->toPlainText();
+    return texts;
+}
+
+// 1, 2 or 5 times a power of ten.
+bool roundStep(double step)
+{
+    const double power = std::pow(10.0, std::floor(std::log10(step)));
+    for (const double m : {1.0, 2.0, 5.0})
+        if (std::abs(step - m * power) < 1e-9 * step)
+            return true;
+    return false;
+}
+
+// Games at the pace with answers of their own, so that both pages are full.
+ProgressWindow fullWindow()
+{
+    History history;
+    history.games = {game("normal", 10, 2, 500), game("normal", 12, 1, 700), game("arcade", 9, 3, 1200)};
+    history.games[2].ended = "2026-12-18T09:10:11+09:00";
+    return ProgressWindow(history, weakFixture(), "/home/player/history.csv", "normal", "", "2026-12-17");
+}
+
 } // namespace
 
 class ProgressWindowTest : public QObject {
@@ -134,6 +193,12 @@ private slots:
     void theWeakPageRanksTheWeakestKeyFirstAndSpellsTheMissedWord();
     void theHeatMapPaintsAMistypedOrSlowKeyRedderThanACleanOne();
     void anEmptyHistoryIsToldInFriendlyWords();
+    void theChartsTellAScreenReaderWhatTheyShow();
+    void theAxesCountInRoundStepsAndPrintLargeScoresWhole();
+    void theOpeningSizeIsWithinTheScreen_data();
+    void theOpeningSizeIsWithinTheScreen();
+    void theWindowOpensWithinTheScreen();
+    void theWindowOpensWithinAScreenAtTwiceTheScale();
 };
 
 void ProgressWindowTest::theChooserOffersThePacesPlayedAndEachShowsItsGames()
@@ -283,6 +348,116 @@ void ProgressWindowTest::anEmptyHistoryIsToldInFriendlyWords()
     QVERIFY(!window.findChild<QComboBox *>());
     QVERIFY(labels(window).join(' ').contains(QStringLiteral("まだ記録がありません")));
     QVERIFY(!window.statusBar()->currentMessage().contains(QStringLiteral("読めなかった")));
+}
+
+void ProgressWindowTest::theChartsTellAScreenReaderWhatTheyShow()
+{
+    History history;
+    history.games = {game("normal", 10, 2, 500), game("normal", 12, 1, 700), game("arcade", 0, 4, 50)};
+    history.games[1].keys = 65;
+    ProgressWindow window(history, {}, "/home/player/history.csv", "normal", "", "2026-12-17");
+    const auto *speed = named<QChartView>(window, QStringLiteral("速さと正確さ"));
+    const auto *score = named<QChartView>(window, QStringLiteral("スコアと到達レベル"));
+    QVERIFY(speed && score);
+    // 60 keys in 10 s, then 65 in 12 s; the average is of both.
+    QCOMPARE(speed->accessibleDescription(),
+             QStringLiteral("速さと正確さ：2 ゲーム、最新のゲーム 325 キー/分、正確さ 92%、"
+                            "直近 10 ゲームの平均 343 キー/分、正確さ 88%"));
+    QCOMPARE(score->accessibleDescription(),
+             QStringLiteral("スコアと到達レベル：2 ゲーム、最新のゲーム スコア 700、レベル 3、最高スコア 700（レベル 3）"));
+
+    // A game with nothing answered has no speed to tell.
+    named<QComboBox>(window, QStringLiteral("速さ"))->setCurrentIndex(1);
+    QCOMPARE(speed->accessibleDescription(), QStringLiteral("速さと正確さ：1 ゲーム、最新のゲーム 正確さ 0%、"
+                                                            "直近 10 ゲームの平均 正確さ 0%"));
+    QVERIFY2(score->accessibleDescription().contains(QStringLiteral("：1 ゲーム、最新のゲーム スコア 50、")),
+             qPrintable(score->accessibleDescription()));
+}
+
+void ProgressWindowTest::theAxesCountInRoundStepsAndPrintLargeScoresWhole()
+{
+    // 10 keys in 3 s, 200 a minute: the axis tops at 250, which four even
+    // steps would cut at 62.5. The scores near 2^31 top the axis past it.
+    History history;
+    history.games = {game("normal", 3, 0, 2000000000), game("normal", 3, 0, 2147483647)};
+    for (PlayedGame &g : history.games)
+        g.keys = 10;
+    ProgressWindow window(history, {}, "/home/player/history.csv", "normal", "", "2026-12-17");
+    window.resize(960, 720);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCoreApplication::processEvents();
+
+    const QStringList speed = leftAxisLabels(chartTitled(window, QStringLiteral("速さと正確さ")));
+    QVERIFY2(speed.size() >= 3, qPrintable(speed.join(' ')));
+    const double step = speed[1].toDouble() - speed[0].toDouble();
+    QVERIFY2(roundStep(step), qPrintable(speed.join(' ')));
+    for (int i = 0; i < speed.size(); ++i)
+        QCOMPARE(speed[i], QString::number(i * step));
+    QCOMPARE(speed.last(), QStringLiteral("250"));
+
+    const QStringList score = leftAxisLabels(chartTitled(window, QStringLiteral("スコアと到達レベル")));
+    QVERIFY2(score.contains(QStringLiteral("2500000000")), qPrintable(score.join(' ')));
+    for (const QString &label : score)
+        QVERIFY2(!label.startsWith('-'), qPrintable(score.join(' ')));
+}
+
+void ProgressWindowTest::theOpeningSizeIsWithinTheScreen_data()
+{
+    QTest::addColumn<QSize>("available");
+    QTest::addColumn<QSize>("opening");
+    QTest::newRow("a large screen") << QSize(1920, 1080) << QSize(960, 720);
+    QTest::newRow("1280x1024 at twice the scale") << QSize(640, 512) << QSize(576, 461);
+    QTest::newRow("a wide low screen") << QSize(1600, 700) << QSize(960, 630);
+}
+
+void ProgressWindowTest::theOpeningSizeIsWithinTheScreen()
+{
+    QFETCH(QSize, available);
+    QFETCH(QSize, opening);
+    QCOMPARE(openingSize(QSize(960, 720), available), opening);
+}
+
+// Whatever the screen, as this run of the tests has it: the offscreen
+// platform's is 800x600 unless told otherwise.
+void ProgressWindowTest::theWindowOpensWithinTheScreen()
+{
+    ProgressWindow window = fullWindow();
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QRect room = window.screen()->availableGeometry();
+    qInfo("screen %dx%d at %g", room.width(), room.height(), window.devicePixelRatio());
+    QVERIFY2(room.contains(window.frameGeometry()),
+             qPrintable(QStringLiteral("%1x%2 in %3x%4")
+                            .arg(window.frameGeometry().width())
+                            .arg(window.frameGeometry().height())
+                            .arg(room.width())
+                            .arg(room.height())));
+    // The charts shrink with the window, and still have room to show.
+    const auto *speed = named<QChartView>(window, QStringLiteral("速さと正確さ"));
+    QVERIFY(speed && speed->height() > 100);
+}
+
+// The scale is Qt's from its start: the test above runs again in a process
+// of its own, on a screen of 1280x1024 at twice the scale.
+void ProgressWindowTest::theWindowOpensWithinAScreenAtTwiceTheScale()
+{
+    QTemporaryDir dir;
+    QFile config(dir.filePath("screen.json"));
+    QVERIFY(config.open(QIODevice::WriteOnly));
+    config.write(R"({"screens": [{"name": "wide", "x": 0, "y": 0, "width": 1280, "height": 1024}]})");
+    config.close();
+    QProcess run;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen:configfile=" + config.fileName());
+    env.insert("QT_SCALE_FACTOR", "2");
+    run.setProcessEnvironment(env);
+    run.setProcessChannelMode(QProcess::MergedChannels);
+    run.start(QCoreApplication::applicationFilePath(), {"theWindowOpensWithinTheScreen"});
+    QVERIFY(run.waitForFinished(120000));
+    const QString out = QString::fromUtf8(run.readAll());
+    QVERIFY2(out.contains("screen 640x512 at 2"), qPrintable(out));
+    QVERIFY2(run.exitStatus() == QProcess::NormalExit && run.exitCode() == 0, qPrintable(out));
 }
 
 QTEST_MAIN(ProgressWindowTest)
