@@ -1,5 +1,5 @@
 #include "app/error_report.h"
-#include "app/options.h"
+#include "game/options.h"
 #include "app/unit1.h"
 #include "word_list_check.h"
 

@@ -2,7 +2,7 @@
 
 #include "app/canvas.h"
 #include "app/controls.h"
-#include "app/options.h"
+#include "game/options.h"
 #include "game/answers.h"
 #include "game/history.h"
 #include "game/places.h"
@@ -55,7 +55,7 @@ public:
     // install in the install's data folder and the player's own.
     static Places places();
 
-    // game/records_form.cpp
+    // play/records_form.cpp
     void FormClose(TObject *Sender, TCloseAction &Action);
     void Button1Click(TObject *Sender);
     void load_data();
@@ -82,7 +82,7 @@ public:
     // The word on offer as the player sees it: its written form where the
     // list gives it a reading.
     std::string shownWord() const;
-    // game/history_form.cpp
+    // play/history_form.cpp
     // Timer1's handler: the frame tick, then, outside it, what the frame
     // began or ended, and the game's line in the history when it ended.
     void runFrame();
@@ -101,7 +101,7 @@ private:
     static std::string picturePath(int32_t n);
 
     bool shownOnce_ = false;
-    // game/records_form.cpp: what the start found of the records file.
+    // play/records_form.cpp: what the start found of the records file.
     RecordsFile recordsFile_ = RecordsFile::absent;
     // The pace, the look, and a list chosen on the command line, played in
     // place of dat/name.dat.
@@ -148,7 +148,7 @@ private:
     // With the word: the reading over a word written in kanji, and the guide
     // under a word typed in kana.
     void drawReadingAndGuide();
-    // game/history_form.cpp
+    // play/history_form.cpp
     void afterFrame();
     void noteRightAnswer();
     // A game closed in play, after its records were saved.

@@ -6,7 +6,7 @@
 //   bench_picker NAME.DAT [calls]   prints "figure<TAB>values" lines
 
 #include "game/records.h"
-#include "play/word_picker.h"
+#include "game/word_picker.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,7 +1,7 @@
 #include "app/unit1.h"
 #include "game/game_state.h"
 #include "play/look.h"
-#include "play/word_picker.h"
+#include "game/word_picker.h"
 
 // Phase 1 and the banners copy the picture over the whole field once more.
 static bool copiesAgain(int32_t phase)

@@ -1,6 +1,6 @@
 // uchikomi-progress: how the games went, from the history the game keeps.
 
-#include "app/options.h"
+#include "game/options.h"
 #include "game/answers.h"
 #include "game/history.h"
 #include "game/weak_keys.h"

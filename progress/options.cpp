@@ -1,6 +1,6 @@
 #include "progress/options.h"
 
-#include "app/options.h"
+#include "game/options.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,6 +1,6 @@
 #include "progress/window.h"
 
-#include "app/options.h"
+#include "game/options.h"
 #include "progress/charts.h"
 #include "progress/summary.h"
 #include "progress/weak_page.h"

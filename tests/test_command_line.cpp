@@ -2,7 +2,7 @@
 // errors, read before Qt starts, so that the built game answers them with no
 // display at all.
 
-#include "app/options.h"
+#include "game/options.h"
 
 #include <QFile>
 #include <QProcess>

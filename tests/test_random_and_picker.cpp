@@ -1,5 +1,5 @@
 #include "game/random.h"
-#include "play/word_picker.h"
+#include "game/word_picker.h"
 
 #include <QtTest>
 

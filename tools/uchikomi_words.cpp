@@ -5,7 +5,7 @@
 
 #include "word_list_check.h"
 
-#include "app/options.h"
+#include "game/options.h"
 #include "app/text.h"
 #include "game/files.h"
 #include "game/records.h"

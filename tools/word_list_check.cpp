@@ -1,13 +1,13 @@
 #include "word_list_check.h"
 
-#include "app/options.h"
+#include "game/options.h"
 #include "app/text.h"
 #include "game/game_state.h"
 #include "game/random.h"
 #include "game/records.h"
 #include "game/romaji.h"
 #include "game/text_reader.h"
-#include "play/word_picker.h"
+#include "game/word_picker.h"
 
 #include <QStringDecoder>
 

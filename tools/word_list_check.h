@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/options.h"
+#include "game/options.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,4 +1,4 @@
-#include "play/word_picker.h"
+#include "game/word_picker.h"
 
 #include <string_view>
 
