@@ -14,9 +14,6 @@ namespace csv {
 
 namespace {
 
-// Reported as the records' save reports a file that does not open.
-constexpr int fileNotOpen = 103;
-
 // An append waits this long at most for another game's append.
 constexpr int lockWaitMs = 5000;
 

@@ -10,7 +10,22 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// An I/O error carrying its result code (2, 3, 4, 5, 100, 101, 103, 106, ...).
+// The result codes of file operations the game names; any other is shown by
+// its number.
+enum IoCode : int {
+    fileNotFound = 2,
+    invalidFileName = 3,
+    tooManyOpenFiles = 4,
+    accessDenied = 5,
+    readPastEnd = 100,
+    diskFull = 101,
+    // A file that does not open: no such folder, no plain file, no player's
+    // folder.
+    fileNotOpen = 103,
+    invalidNumber = 106,
+};
+
+// An I/O error carrying its result code (an IoCode, or another number).
 class IoError : public GameError {
 public:
     explicit IoError(int code);

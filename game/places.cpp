@@ -10,9 +10,6 @@
 
 namespace {
 
-// Reported as the clean-up's close of a file that never opened is.
-constexpr int fileNotOpen = 103;
-
 std::string asFolder(std::string path)
 {
     if (!path.empty() && path.back() != '/')

@@ -26,7 +26,7 @@ Places systemInstall(const std::string &dataFolder, const char *xdgDataHome, con
 
 // Makes the player's folder and dat/ in it, and an empty dat/my.dat, where
 // they are missing. A folder that cannot be made is reported as a missing
-// dat folder is: IoError 103.
+// dat folder is: IoError fileNotOpen.
 void preparePlayerFolder(const Places &places);
 
 // The folder whose dat/name.dat the game reads: the player's, when a word

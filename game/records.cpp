@@ -36,10 +36,6 @@ int writeAll(int fd, const std::string &bytes)
 
 namespace {
 
-// Whatever stops an open, the clean-up's close of the file that never
-// opened fails next and its code is the one reported.
-constexpr int fileNotOpen = 103;
-
 // replaceWhole's answer when no temporary file can be made beside the target.
 constexpr int noTemporary = -1;
 

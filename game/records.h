@@ -44,7 +44,7 @@ void readWordList(const std::string &bytes, std::string (&list)[wordCount]);
 // not read, or one made or linked to since) is first moved aside, in its
 // folder, to unreadRecordsName(), and never written over; then *found
 // becomes read and the name it was given is returned. Otherwise the result
-// is empty. An empty folder saves nothing: IoError 103.
+// is empty. An empty folder saves nothing: IoError fileNotOpen.
 std::string saveRecords(const std::string &folder, int32_t clear_lv, int32_t hi_score,
                         RecordsFile *found = nullptr);
 

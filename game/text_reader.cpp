@@ -1,11 +1,12 @@
 #include "game/text_reader.h"
 
+#include "game/game_error.h"
+
 #include <cstdint>
 #include <utility>
 
 namespace {
 
-constexpr int invalidNumber = 106;
 constexpr size_t maxNumberText = 32;
 
 // Blanks, tabs, control bytes and line ends; bytes above 127 are text.
