@@ -68,7 +68,7 @@ for n in 1 100000; do
     paint[$n]=$(median "${runs[@]}")
 done
 
-echo "## 9. uchikomi-progress on long histories"
+echo "## 10. uchikomi-progress on long histories"
 echo
 echo "\`--save\` of the normal pace's chart (PNG, 1000×800, no display), median of five runs; the histories"
 echo "are made by \`bench/make_history\`. \"Beyond one game\" takes away the run on a one-game history: starting"

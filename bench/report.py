@@ -306,7 +306,7 @@ def main():
             out.append(f"| {name} recorded | {v[0]:.1f} | {v[1]:.1f} | {100 * v[0] / frame[0]:.3f}% |")
         out.append("")
         worst = max(offer[0], key[0], judge[0]) / frame[0]
-        goal("the costliest recording against a frame tick (medians)", worst, 0.01, f"{100 * worst:.3f}%")
+        goal("the costliest recording against a frame tick, % of its median", 100 * worst, 1, f"{100 * worst:.3f}%")
         goal("bytes of answers.csv written during play", written, 0, str(written))
 
     out.append("## Goals")
