@@ -1,5 +1,7 @@
 #include "game/options.h"
 
+#include "game/command_line.h"
+
 #include <algorithm>
 #include <cstdio>
 
@@ -49,35 +51,12 @@ CommandLine refused(const std::string &problem)
 {
     CommandLine line;
     line.run = false;
-    line.status = 2;
-    line.err = "uchikomi: " + problem + "\n" + usage();
+    line.status = badCommandLineStatus;
+    line.err = refusalText("uchikomi", problem, usage());
     return line;
 }
 
 } // namespace
-
-std::string printableArgument(std::string_view arg)
-{
-    std::string shown;
-    for (size_t i = 0; i < arg.size(); ++i) {
-        const auto byte = static_cast<unsigned char>(arg[i]);
-        // C1 controls reach the terminal as two bytes of UTF-8.
-        const bool c1 = byte == 0xC2 && i + 1 < arg.size()
-            && static_cast<unsigned char>(arg[i + 1]) >= 0x80 && static_cast<unsigned char>(arg[i + 1]) <= 0x9F;
-        if (byte >= 0x20 && byte != 0x7F && !c1) {
-            shown += arg[i];
-            continue;
-        }
-        const size_t length = c1 ? 2 : 1;
-        for (size_t k = 0; k < length; ++k) {
-            char hex[8];
-            std::snprintf(hex, sizeof hex, "\\x%02X", static_cast<unsigned char>(arg[i + k]));
-            shown += hex;
-        }
-        i += length - 1;
-    }
-    return shown;
-}
 
 const Pace *paceNamed(std::string_view name)
 {
@@ -90,8 +69,8 @@ const Pace *paceNamed(std::string_view name)
 CommandLine parseCommandLine(int argc, const char *const argv[])
 {
     CommandLine line;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
+    for (Arguments args(argc, argv); args.more();) {
+        const std::string_view arg = args.current();
         if (arg == "--help" || arg == "-h") {
             line = CommandLine();
             line.run = false;
@@ -106,32 +85,28 @@ CommandLine parseCommandLine(int argc, const char *const argv[])
         }
         if (arg == "--calm") {
             line.options.calm = true;
+            args.next();
             continue;
         }
-        if (arg == "--words" || arg.substr(0, 8) == "--words=") {
-            std::string_view source = arg.substr(std::min<size_t>(arg.size(), 8));
-            if (arg == "--words")
-                source = i + 1 < argc ? argv[++i] : "";
-            if (source.empty())
+        std::string value;
+        bool missing = false;
+        if (args.value("--words", value, missing)) {
+            if (missing || value.empty())
                 return refused("--words needs a NAME or FILE: default, japanese or a word source");
-            line.options.words = std::string(source);
+            line.options.words = value;
             continue;
         }
-        std::string_view name;
-        if (arg == "--pace") {
-            if (i + 1 >= argc)
+        if (args.value("--pace", value, missing)) {
+            if (missing)
                 return refused("--pace needs a NAME: easy, normal, hard or arcade");
-            name = argv[++i];
-        } else if (arg.substr(0, 7) == "--pace=") {
-            name = arg.substr(7);
-        } else if (!arg.empty() && arg[0] == '-') {
-            return refused("unknown option '" + printableArgument(arg) + "'");
-        } else {
-            return refused("unexpected argument '" + printableArgument(arg) + "'");
+            line.options.pace = paceNamed(value);
+            if (!line.options.pace)
+                return refused("unknown pace '" + printableArgument(value) + "': choose easy, normal, hard or arcade");
+            continue;
         }
-        line.options.pace = paceNamed(name);
-        if (!line.options.pace)
-            return refused("unknown pace '" + printableArgument(name) + "': choose easy, normal, hard or arcade");
+        if (!arg.empty() && arg[0] == '-')
+            return refused("unknown option '" + printableArgument(arg) + "'");
+        return refused("unexpected argument '" + printableArgument(arg) + "'");
     }
     return line;
 }

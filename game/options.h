@@ -1,5 +1,7 @@
 #pragma once
 
+#include "game/command_line.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,8 +51,3 @@ struct CommandLine {
 };
 
 CommandLine parseCommandLine(int argc, const char *const argv[]);
-
-// An argument as it may be printed to a terminal: control characters (C0,
-// DEL and C1) written as \xNN, so that an argument cannot drive the
-// terminal it is echoed to.
-std::string printableArgument(std::string_view arg);

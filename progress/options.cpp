@@ -1,8 +1,11 @@
 #include "progress/options.h"
 
+#include "game/command_line.h"
 #include "game/options.h"
 
 #include <algorithm>
+#include <iterator>
+#include <utility>
 #include <cctype>
 #include <string_view>
 
@@ -47,29 +50,9 @@ ProgressCommandLine refused(const std::string &problem)
 {
     ProgressCommandLine line;
     line.run = false;
-    line.status = 2;
-    line.err = "uchikomi-progress: " + problem + "\n" + usage;
+    line.status = badCommandLineStatus;
+    line.err = refusalText("uchikomi-progress", problem, usage);
     return line;
-}
-
-// The value of --NAME VALUE or --NAME=VALUE; false when arg is not that option.
-bool valueOf(std::string_view name, int argc, const char *const argv[], int &i, std::string &value, bool &missing)
-{
-    const std::string_view arg = argv[i];
-    missing = false;
-    if (arg == name) {
-        if (i + 1 >= argc) {
-            missing = true;
-            return true;
-        }
-        value = argv[++i];
-        return true;
-    }
-    if (arg.size() > name.size() && arg.substr(0, name.size()) == name && arg[name.size()] == '=') {
-        value = std::string(arg.substr(name.size() + 1));
-        return true;
-    }
-    return false;
 }
 
 } // namespace
@@ -88,8 +71,11 @@ std::string imageFormatOf(const std::string &file)
 ProgressCommandLine parseProgressCommandLine(int argc, const char *const argv[])
 {
     ProgressCommandLine line;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
+    ProgressOptions &o = line.options;
+    const std::pair<const char *, bool *> flags[] = {
+        {"--table", &o.table}, {"--all", &o.all}, {"--keys", &o.keys}, {"--missed", &o.missed}};
+    for (Arguments args(argc, argv); args.more();) {
+        const std::string_view arg = args.current();
         if (arg == "--help" || arg == "-h") {
             line = ProgressCommandLine();
             line.run = false;
@@ -102,78 +88,60 @@ ProgressCommandLine parseProgressCommandLine(int argc, const char *const argv[])
             line.out = std::string("uchikomi-progress ") + UCHIKOMI_VERSION + "\n";
             return line;
         }
-        if (arg == "--table") {
-            line.options.table = true;
+        const auto flag = std::find_if(std::begin(flags), std::end(flags), [&](const auto &f) { return arg == f.first; });
+        if (flag != std::end(flags)) {
+            *flag->second = true;
+            args.next();
             continue;
         }
-        if (arg == "--all") {
-            line.options.all = true;
-            continue;
-        }
-        if (arg == "--keys") {
-            line.options.keys = true;
-            continue;
-        }
-        if (arg == "--missed") {
-            line.options.missed = true;
-            continue;
-        }
-        if (arg == "--practice") {
-            line.options.practice = true;
-            // The file is optional: a next argument that is no option is it.
-            if (i + 1 < argc && argv[i + 1][0] != '-' && argv[i + 1][0] != '\0')
-                line.options.practiceFile = argv[++i];
-            continue;
-        }
-        if (arg.substr(0, 11) == "--practice=") {
-            if (arg.size() == 11)
-                return refused("--practice= needs a FILE");
-            line.options.practice = true;
-            line.options.practiceFile = std::string(arg.substr(11));
-            continue;
-        }
+        if (arg == "--practice=")
+            return refused("--practice= needs a FILE");
         std::string value;
         bool missing = false;
-        if (valueOf("--save", argc, argv, i, value, missing)) {
+        if (args.optionalValue("--practice", value)) {
+            o.practice = true;
+            o.practiceFile = value;
+            continue;
+        }
+        if (args.value("--save", value, missing)) {
             if (missing)
                 return refused("--save needs a FILE ending in .png or .svg");
             if (imageFormatOf(value).empty())
                 return refused("--save writes PNG or SVG: name a FILE ending in .png or .svg, not '" + printableArgument(value) + "'");
-            line.options.save = value;
+            o.save = value;
             continue;
         }
-        if (valueOf("--pace", argc, argv, i, value, missing)) {
+        if (args.value("--pace", value, missing)) {
             if (missing || !paceNamed(value))
                 return refused(missing ? "--pace needs a NAME: easy, normal, hard or arcade"
                                        : "unknown pace '" + printableArgument(value) + "': choose easy, normal, hard or arcade");
-            line.options.pace = value;
+            o.pace = value;
             continue;
         }
-        if (valueOf("--words", argc, argv, i, value, missing)) {
+        if (args.value("--words", value, missing)) {
             if (missing || value.empty())
                 return refused("--words needs a NAME: a list's name as the table shows it");
-            line.options.words = value;
+            o.words = value;
             continue;
         }
-        if (valueOf("--from", argc, argv, i, value, missing)) {
+        if (args.value("--from", value, missing)) {
             if (missing || value.empty())
                 return refused("--from needs a FILE: a word source");
-            line.options.from = value;
+            o.from = value;
             continue;
         }
-        if (valueOf("--games", argc, argv, i, value, missing)) {
+        if (args.value("--games", value, missing)) {
             const bool number = !value.empty() && value.size() <= 9
                 && value.find_first_not_of("0123456789") == std::string::npos && std::stoul(value) > 0;
             if (missing || !number)
                 return refused("--games needs a number N of 1 or more: the last N games");
-            line.options.games = std::stoul(value);
+            o.games = std::stoul(value);
             continue;
         }
         if (!arg.empty() && arg[0] == '-')
             return refused("unknown option '" + printableArgument(arg) + "'");
         return refused("unexpected argument '" + printableArgument(arg) + "'");
     }
-    const ProgressOptions &o = line.options;
     if (o.all && !o.table)
         return refused("--all goes with --table");
     if (static_cast<int>(o.keys) + o.missed + o.practice + (o.table || !o.save.empty()) > 1)

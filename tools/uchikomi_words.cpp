@@ -26,7 +26,6 @@ namespace {
 
 constexpr int written = 0;
 constexpr int refused = 1;
-constexpr int badUsage = 2;
 
 const char *const usage =
     "usage: uchikomi-words WORDS.txt NAME.dat\n"
@@ -60,9 +59,8 @@ void print(FILE *to, const char *source, const char *kind, const Finding &findin
 
 int badCommandLine(const std::string &problem)
 {
-    std::fprintf(stderr, "uchikomi-words: %s\n", problem.c_str());
-    std::fputs(usage, stderr);
-    return badUsage;
+    std::fputs(refusalText("uchikomi-words", problem, usage).c_str(), stderr);
+    return badCommandLineStatus;
 }
 
 // Reads and checks LIST as for writing it, then prints each word as written,
@@ -192,13 +190,13 @@ int main(int argc, char *argv[])
     if (spelling) {
         if (files.size() != 1) {
             std::fputs(usage, stderr);
-            return badUsage;
+            return badCommandLineStatus;
         }
         return spell(files[0]);
     }
     if (files.size() != 2) {
         std::fputs(usage, stderr);
-        return badUsage;
+        return badCommandLineStatus;
     }
     const char *source = files[0];
     const char *target = files[1];
