@@ -1,5 +1,6 @@
 #include "game/csv.h"
 
+#include "game/files.h"
 #include "game/game_error.h"
 
 #include <cerrno>
@@ -194,10 +195,7 @@ int append(const std::string &path, std::string_view header, const std::string &
 
     // Past the file-size limit the write fails with EFBIG instead of the
     // signal ending the game.
-    struct sigaction ignore = {}, previous = {};
-    ignore.sa_handler = SIG_IGN;
-    sigemptyset(&ignore.sa_mask);
-    ::sigaction(SIGXFSZ, &ignore, &previous);
+    const FileSizeSignalIgnored signalIgnored;
 
     int err = 0;
     size_t written = 0;
@@ -219,7 +217,6 @@ int append(const std::string &path, std::string_view header, const std::string &
         && now.st_size == st.st_size + static_cast<off_t>(written)) {
         [[maybe_unused]] const int takenBack = ::ftruncate(fd, st.st_size);
     }
-    ::sigaction(SIGXFSZ, &previous, nullptr);
 
     if (err == 0 && ::fsync(fd) != 0)
         err = errno;

@@ -10,6 +10,19 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+FileSizeSignalIgnored::FileSizeSignalIgnored()
+{
+    struct sigaction ignore = {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    ::sigaction(SIGXFSZ, &ignore, &previous_);
+}
+
+FileSizeSignalIgnored::~FileSizeSignalIgnored()
+{
+    ::sigaction(SIGXFSZ, &previous_, nullptr);
+}
+
 std::string writtenThrough(const std::string &path)
 {
     if (char *real = ::realpath(path.c_str(), nullptr)) {
@@ -57,14 +70,11 @@ std::string replaceFile(const std::string &path, const std::string &bytes, const
     const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0)
         return std::strerror(errno);
-    // Past the file-size limit the write fails with EFBIG instead of the
-    // signal ending the program with the temporary file left behind.
-    struct sigaction ignore = {}, previous = {};
-    ignore.sa_handler = SIG_IGN;
-    sigemptyset(&ignore.sa_mask);
-    ::sigaction(SIGXFSZ, &ignore, &previous);
-    int err = writeAll(fd, bytes);
-    ::sigaction(SIGXFSZ, &previous, nullptr);
+    int err;
+    {
+        const FileSizeSignalIgnored signalIgnored;
+        err = writeAll(fd, bytes);
+    }
     if (err == 0 && ::fsync(fd) != 0)
         err = errno;
     if (::close(fd) != 0 && err == 0)

@@ -1,9 +1,24 @@
 #pragma once
 
+#include <csignal>
 #include <functional>
 #include <string>
 
 // Writing a whole file that the game or its tools make anew.
+
+// Past the file-size limit a write raises SIGXFSZ, which would end the
+// program mid-write. Ignored while one of these lives, the write fails
+// with EFBIG instead and is reported like a full disk.
+class FileSizeSignalIgnored {
+public:
+    FileSizeSignalIgnored();
+    ~FileSizeSignalIgnored();
+    FileSizeSignalIgnored(const FileSizeSignalIgnored &) = delete;
+    FileSizeSignalIgnored &operator=(const FileSizeSignalIgnored &) = delete;
+
+private:
+    struct sigaction previous_ = {};
+};
 
 // The file a name stands for: a link's file, also one still to be made
 // where its folder is there; otherwise the name itself.

@@ -1,5 +1,6 @@
 #include "game/records.h"
 
+#include "game/files.h"
 #include "game/game_error.h"
 #include "game/text_reader.h"
 #include "game/texts.h"
@@ -221,26 +222,6 @@ bool lockTarget(int fd)
     }
     return false;
 }
-
-// Past the file-size limit a write raises SIGXFSZ, which would end the game
-// mid-save. Ignored while saving, the write fails with EFBIG instead and is
-// reported like a full disk.
-class FileSizeSignalIgnored {
-public:
-    FileSizeSignalIgnored()
-    {
-        struct sigaction ignore = {};
-        ignore.sa_handler = SIG_IGN;
-        sigemptyset(&ignore.sa_mask);
-        ::sigaction(SIGXFSZ, &ignore, &previous_);
-    }
-    ~FileSizeSignalIgnored() { ::sigaction(SIGXFSZ, &previous_, nullptr); }
-    FileSizeSignalIgnored(const FileSizeSignalIgnored &) = delete;
-    FileSizeSignalIgnored &operator=(const FileSizeSignalIgnored &) = delete;
-
-private:
-    struct sigaction previous_ = {};
-};
 
 // Opens the file to save without emptying it: this fails where the game's
 // emptying open fails (no access, a folder of that name, no such folder) and
