@@ -10,6 +10,68 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+int readToEnd(int fd, std::string &bytes, std::uint64_t limit)
+{
+    char buffer[1 << 16];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n == 0)
+            return 0;
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        if (bytes.size() + static_cast<std::uint64_t>(n) > limit)
+            return readPastLimit;
+        bytes.append(buffer, static_cast<size_t>(n));
+    }
+}
+
+PlainFile readPlainFile(const std::string &path, std::uint64_t maxBytes)
+{
+    PlainFile file;
+    // Looked at before it is opened: opening a device may do something.
+    struct stat st;
+    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        file.error = S_ISDIR(st.st_mode) ? EISDIR : 0;
+        return file;
+    }
+    // O_NONBLOCK: a pipe with no writer that takes the file's place
+    // meanwhile would hold the open for ever.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) {
+        file.error = errno;
+        file.state = errno == ENOENT ? PlainFile::missing : PlainFile::failed;
+        return file;
+    }
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return file;
+    }
+    if (static_cast<std::uint64_t>(st.st_size) > maxBytes) {
+        ::close(fd);
+        file.state = PlainFile::tooLarge;
+        file.size = static_cast<std::uint64_t>(st.st_size);
+        return file;
+    }
+    file.bytes.reserve(static_cast<size_t>(st.st_size));
+    // A file that grows while it is read is held to the same bound.
+    const int err = readToEnd(fd, file.bytes, maxBytes);
+    ::close(fd);
+    if (err == readPastLimit) {
+        file.state = PlainFile::tooLarge;
+        file.size = file.bytes.size() + 1;
+        file.bytes.clear();
+    } else if (err != 0) {
+        file.error = err;
+        file.bytes.clear();
+    } else {
+        file.state = PlainFile::read;
+    }
+    return file;
+}
+
 FileSizeSignalIgnored::FileSizeSignalIgnored()
 {
     struct sigaction ignore = {};

@@ -1,10 +1,31 @@
 #pragma once
 
 #include <csignal>
+#include <cstdint>
 #include <functional>
 #include <string>
 
-// Writing a whole file that the game or its tools make anew.
+// Reading, replacing and appending the game's files: what the game, its
+// tools and uchikomi-progress share.
+
+// readToEnd's answer when the file holds more than it may read.
+inline constexpr int readPastLimit = -1;
+
+// Reads fd to its end onto bytes, again after an interruption, or until the
+// bytes would be more than limit: 0, an errno, or readPastLimit.
+int readToEnd(int fd, std::string &bytes, std::uint64_t limit = UINT64_MAX);
+
+struct PlainFile {
+    enum State { read, missing, failed, tooLarge } state = failed;
+    std::string bytes;
+    int error = 0;         // the errno of a failure; 0 for something that is no plain file
+    std::uint64_t size = 0; // of a file too large, as far as it was seen
+};
+
+// Reads a plain file, or a file a link leads to, whole: a folder, a pipe or
+// a device in its place is refused without waiting on it, and a file of more
+// than maxBytes without reading it. Only a file that is not there is missing.
+PlainFile readPlainFile(const std::string &path, std::uint64_t maxBytes = UINT64_MAX);
 
 // Past the file-size limit a write raises SIGXFSZ, which would end the
 // program mid-write. Ignored while one of these lives, the write fails

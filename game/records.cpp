@@ -64,20 +64,11 @@ int openForReading(const std::string &path)
 std::string readAll(int fd)
 {
     std::string bytes;
-    char buffer[4096];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n == 0)
-            return bytes;
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            const int err = errno;
-            ::close(fd);
-            fail(err);
-        }
-        bytes.append(buffer, static_cast<size_t>(n));
+    if (const int err = readToEnd(fd, bytes); err != 0) {
+        ::close(fd);
+        fail(err);
     }
+    return bytes;
 }
 
 // The clean-up: close, then report a failed close before the statement's own

@@ -1,5 +1,6 @@
 #include "progress/history_file.h"
 
+#include "game/files.h"
 #include "game/history.h"
 #include "game/places.h"
 #include "game/records.h"
@@ -8,8 +9,6 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -43,51 +42,24 @@ std::string installedHistoryPath()
 
 HistoryFile readHistoryFile(const std::string &path, std::uint64_t maxBytes)
 {
+    PlainFile plain = readPlainFile(path, maxBytes);
     HistoryFile file;
-    struct stat st;
-    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
-        file.problem = "not a plain file";
-        return file;
-    }
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) {
-        file.state = errno == ENOENT ? HistoryFile::missing : HistoryFile::failed;
-        file.problem = std::strerror(errno);
-        return file;
-    }
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        file.problem = "not a plain file";
-        return file;
-    }
-    const auto tooLarge = [&](std::uint64_t size) {
-        ::close(fd);
-        file = HistoryFile();
+    file.size = plain.size;
+    switch (plain.state) {
+    case PlainFile::read:
+        file.state = HistoryFile::read;
+        file.bytes = std::move(plain.bytes);
+        break;
+    case PlainFile::missing:
+        file.state = HistoryFile::missing;
+        file.problem = std::strerror(plain.error);
+        break;
+    case PlainFile::tooLarge:
         file.state = HistoryFile::tooLarge;
-        file.size = size;
-        return file;
-    };
-    if (static_cast<std::uint64_t>(st.st_size) > maxBytes)
-        return tooLarge(static_cast<std::uint64_t>(st.st_size));
-    file.bytes.reserve(static_cast<size_t>(st.st_size));
-    char buffer[1 << 16];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n == 0)
-            break;
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            file.problem = std::strerror(errno);
-            ::close(fd);
-            return file;
-        }
-        // A file that grows while it is read is held to the same bound.
-        if (file.bytes.size() + static_cast<size_t>(n) > maxBytes)
-            return tooLarge(file.bytes.size() + static_cast<size_t>(n));
-        file.bytes.append(buffer, static_cast<size_t>(n));
+        break;
+    case PlainFile::failed:
+        file.problem = plain.error == 0 || plain.error == EISDIR ? "not a plain file" : std::strerror(plain.error);
+        break;
     }
-    ::close(fd);
-    file.state = HistoryFile::read;
     return file;
 }

@@ -1,8 +1,9 @@
 #include "word_list_check.h"
 
-#include "game/options.h"
 #include "app/text.h"
+#include "game/files.h"
 #include "game/game_state.h"
+#include "game/options.h"
 #include "game/random.h"
 #include "game/records.h"
 #include "game/romaji.h"
@@ -12,12 +13,8 @@
 #include <QStringDecoder>
 
 #include <algorithm>
-#include <limits>
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -364,60 +361,26 @@ bool readChosenWords(const std::string &nameOrFile, const std::string &assets, s
     return true;
 }
 
-// Reads fd to its end, or until it would hold more than limit bytes:
-// 0, an errno, or pastLimit.
-constexpr int pastLimit = -1;
-static int readToEnd(int fd, QByteArray &bytes, qsizetype limit)
-{
-    char buffer[4096];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n == 0)
-            return 0;
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return errno;
-        }
-        if (bytes.size() + n > limit)
-            return pastLimit;
-        bytes.append(buffer, static_cast<qsizetype>(n));
-    }
-}
-
 int readWholeFile(const char *path, QByteArray &bytes)
 {
-    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return errno;
-    const int err = readToEnd(fd, bytes, std::numeric_limits<qsizetype>::max());
-    ::close(fd);
-    return err;
+    const PlainFile file = readPlainFile(path);
+    if (file.state != PlainFile::read)
+        return file.error != 0 ? file.error : EINVAL;
+    bytes = QByteArray(file.bytes.data(), static_cast<qsizetype>(file.bytes.size()));
+    return 0;
 }
 
 std::string readWordSource(const char *path, QByteArray &utf8)
 {
-    // O_NONBLOCK: a pipe with no writer would hold the open for ever. Only a
-    // plain file is read, and only up to the limit: a device may never end.
-    const int fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        return std::string("cannot read it: ") + std::strerror(errno);
-    struct stat st = {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return S_ISDIR(st.st_mode) ? std::string("cannot read it: ") + std::strerror(EISDIR)
-                                   : std::string("cannot read it: it is not a plain file");
-    }
-    std::string problem;
-    const int err = readToEnd(fd, utf8, maxSourceBytes);
-    if (err == pastLimit)
-        problem = "too large: a word source holds at most " + std::to_string(maxSourceBytes) + " bytes";
-    else if (err != 0)
-        problem = std::string("cannot read it: ") + std::strerror(err);
-    ::close(fd);
-    if (!problem.empty())
-        utf8.clear();
-    return problem;
+    // Only a plain file is read, and only up to the limit: a device may never end.
+    const PlainFile file = readPlainFile(path, maxSourceBytes);
+    if (file.state == PlainFile::tooLarge)
+        return "too large: a word source holds at most " + std::to_string(maxSourceBytes) + " bytes";
+    if (file.state != PlainFile::read)
+        return std::string("cannot read it: ")
+            + (file.error != 0 ? std::strerror(file.error) : "it is not a plain file");
+    utf8 = QByteArray(file.bytes.data(), static_cast<qsizetype>(file.bytes.size()));
+    return {};
 }
 
 std::vector<std::string> readWordFile(const std::string &bytes)
