@@ -19,13 +19,23 @@ build: deps
 run: build
 	cd $(BUILD)/dist && ./uchikomi
 
-# The suite, then the Debian package built and checked as a player meets it.
-test: build test-asan
+# The suite under the sanitizers and in the release build, then the Debian
+# package built and checked as a player meets it; the time of each stage at
+# the end.
+STAGES := $(CURDIR)/$(BUILD)/stages.tsv
+
+test:
+	@rm -f $(STAGES)
+	scripts/timed $(STAGES) "set-up, the game's build" $(MAKE) build
 	scripts/install-deps test
-	cmake --build $(BUILD) -j $(JOBS)
-	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
-	$(MAKE) deb
-	tests/package/check_package.sh $(BUILD)/deb
+	scripts/timed $(STAGES) "sanitizer build" sh -c 'cmake -S . -B $(ASAN_BUILD) $(SAN_FLAGS) && cmake --build $(ASAN_BUILD) -j $(JOBS)'
+	scripts/timed $(STAGES) "sanitizer tests" ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
+	scripts/timed $(STAGES) "release build of the tests" cmake --build $(BUILD) -j $(JOBS)
+	scripts/timed $(STAGES) "release tests" ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	scripts/timed $(STAGES) "Debian package" $(MAKE) deb
+	scripts/timed $(STAGES) "package check" tests/package/check_package.sh $(BUILD)/deb
+	@echo "make test, stage by stage:"
+	@scripts/timed --report $(STAGES)
 
 # --- sanitizers ---
 # The whole suite once more under AddressSanitizer and UBSan: the unit and
