@@ -79,22 +79,34 @@ TForm1::TForm1(const Options &options, QWidget *parent)
     , look_(options.calm ? &calmLook : &gameLook)
 {
     Form1 = this;
+    setUpWindow();
+    // Created in the form's order, which is also the painting order.
+    createField();
+    createStatusTexts();
+    createButtons();
+    arrangeFocus();
+    connectHandlers();
+    ErrorReport::runHandler([this] { FormCreate(this); });
+}
+
+void TForm1::setUpWindow()
+{
     substituteJapaneseFaces();
 
     QString caption = QStringLiteral("打ち込み Uchikomi ― タイピングゲーム  制作：Uchikomi 開発チーム");
     // A pace that is not the default is named, so the player can see it.
-    if (std::string_view(options.pace->name) != defaultPace.name)
-        caption += QStringLiteral(" ― ") + QString::fromLatin1(options.pace->name);
+    if (std::string_view(options_.pace->name) != defaultPace.name)
+        caption += QStringLiteral(" ― ") + QString::fromLatin1(options_.pace->name);
     setWindowTitle(caption);
     setFixedSize(502, 502);
     setAutoFillBackground(true);
     setPaletteColour(this, QPalette::Window, clSilver);
     setFont(gameFont(gothicFace, 12, false, false));
     centreOnScreen(this);
+}
 
-    const std::string title = "Uchikomi";
-
-    // Created in the form's order, which is also the painting order.
+void TForm1::createField()
+{
     Timer2 = new Timer(this, 10, true);
     cg = new Image(this);
     cg->setAccessibleName(QStringLiteral("play-field"));
@@ -127,11 +139,15 @@ TForm1::TForm1(const Options &options, QWidget *parent)
     Timer3 = new Timer(this, 10, true);
     Timer4 = new Timer(this, 1000, false);
     for (Timer *timer : {Timer1, Timer2, Timer3, Timer4})
-        timer->setShortestPeriod(options.pace->period);
+        timer->setShortestPeriod(options_.pace->period);
     // The status panel ticks at the frames' period: in step with them, a
     // frame and the panel's colours are painted together.
     Timer3->tickAfter(Timer1);
+}
 
+void TForm1::createStatusTexts()
+{
+    const std::string title = "Uchikomi";
     state_l = new Label(this, Label::Sizing::GrowRight);
     state_l->move(0, 0);
     state_l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -166,7 +182,10 @@ TForm1::TForm1(const Options &options, QWidget *parent)
     Label1->setAutoFillBackground(true);
     setPaletteColour(Label1, QPalette::Window, rgb(255, 40, 255));
     Label1->setCaption("Label1");
+}
 
+void TForm1::createButtons()
+{
     Button1 = new Button(this, QStringLiteral("Button1"));
     Button1->setGeometry(504, 128, 21, 33);
     Button1->setFocusPolicy(Qt::ClickFocus);
@@ -186,7 +205,10 @@ TForm1::TForm1(const Options &options, QWidget *parent)
     Button1->setNeighbours(Button2, next_b);
     next_b->setNeighbours(Button1, Button2);
     Button2->setNeighbours(next_b, Button1);
+}
 
+void TForm1::arrangeFocus()
+{
     // The edit box and the buttons are windows of their own: always on top.
     inkey_l->raise();
     Button1->raise();
@@ -196,7 +218,10 @@ TForm1::TForm1(const Options &options, QWidget *parent)
     setTabOrder(Button1, next_b);
     setTabOrder(next_b, Button2);
     inkey_l->setFocus();
+}
 
+void TForm1::connectHandlers()
+{
     inkey_l->setKeyDownHandler([this](uint16_t &key, Qt::KeyboardModifiers shift) {
         inkey_lKeyDown(inkey_l, key, shift);
     });
@@ -207,8 +232,6 @@ TForm1::TForm1(const Options &options, QWidget *parent)
     Timer1->setHandler([this] { runFrame(); });
     Timer3->setHandler([this] { Timer3Timer(Timer3); });
     Timer4->setHandler([this] { Timer4Timer(Timer4); });
-
-    ErrorReport::runHandler([this] { FormCreate(this); });
 }
 
 TForm1::~TForm1()

@@ -96,6 +96,13 @@ protected:
 
 private:
     // app/unit1.cpp
+    // The parts of making the window, in the order they run.
+    void setUpWindow();
+    void createField();
+    void createStatusTexts();
+    void createButtons();
+    void arrangeFocus();
+    void connectHandlers();
     // The title picture and level picture n, below the executable's folder.
     static std::string titlePicturePath();
     static std::string picturePath(int32_t n);
