@@ -183,17 +183,27 @@ const std::array<LevelLimits, levelCount> &levelLimits()
     return limits;
 }
 
-WordListCheck checkWordList(const QByteArray &utf8)
-{
-    WordListCheck check;
-    const auto &limits = levelLimits();
-    int longestOrdinary = 0;
-    int longestReplacement = 0;
-    for (const LevelLimits &limit : limits) {
-        longestOrdinary = std::max(longestOrdinary, limit.ordinary);
-        longestReplacement = std::max(longestReplacement, limit.replacement);
-    }
+namespace {
 
+// The longest words a level draws: ordinarily, and as the rare long word.
+struct Longest {
+    int ordinary = 0;
+    int replacement = 0;
+};
+
+Longest longestWords()
+{
+    Longest longest;
+    for (const LevelLimits &limit : levelLimits()) {
+        longest.ordinary = std::max(longest.ordinary, limit.ordinary);
+        longest.replacement = std::max(longest.replacement, limit.replacement);
+    }
+    return longest;
+}
+
+// The lines of a source, after a byte-order mark, without their line ends.
+QList<QByteArray> linesOf(const QByteArray &utf8)
+{
     QByteArray text = utf8;
     if (text.startsWith("\xEF\xBB\xBF"))
         text.remove(0, 3);
@@ -201,92 +211,137 @@ WordListCheck checkWordList(const QByteArray &utf8)
     // The last line end closes the last line; it opens no line of its own.
     if (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();
+    for (QByteArray &line : lines)
+        if (line.endsWith('\r'))
+            line.chop(1);
+    return lines;
+}
 
+struct LineWord {
+    QString word;    // as written
+    QString reading; // empty without one
+    bool hasReading = false;
+};
+
+// The word of one line and its reading; false, with the error that refuses
+// the line, when it cannot be played.
+bool readLine(int line, const QByteArray &raw, LineWord &read, WordListCheck &check)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    QString word = decoder.decode(raw);
+    if (decoder.hasError()) {
+        check.errors.append({line, QStringLiteral("the line is not valid UTF-8")});
+        return false;
+    }
+    const qsizetype tab = word.indexOf(QLatin1Char('\t'));
+    read.hasReading = tab >= 0;
+    if (read.hasReading) {
+        read.reading = word.mid(tab + 1);
+        word.truncate(tab);
+        if (word.trimmed().isEmpty()) {
+            check.errors.append({line, QStringLiteral("no word before the tab: a line is a word, or a word, "
+                                                      "a tab and its reading in kana")});
+            return false;
+        }
+        if (const QString problem = readingProblem(read.reading); !problem.isEmpty()) {
+            check.errors.append({line, problem});
+            return false;
+        }
+    }
+    for (const char32_t c : word.toUcs4()) {
+        QString problem = controlProblem(c);
+        if (problem.isEmpty())
+            problem = codePageProblem(c);
+        if (!problem.isEmpty()) {
+            check.errors.append({line, problem});
+            return false;
+        }
+    }
+    if (word.trimmed().isEmpty()) {
+        check.errors.append({line, QStringLiteral("a blank line: every line must hold a word")});
+        return false;
+    }
+    read.word = word;
+    return true;
+}
+
+// What a word the game can play may still hold for the player: it is drawn
+// only as the rare long word, it begins or ends with a blank, it needs an
+// input method.
+void warnAbout(int line, const QString &word, int length, const Longest &longest, WordListCheck &check)
+{
+    const auto &limits = levelLimits();
+    if (length > longest.ordinary) {
+        int first = levelCount;
+        while (first > 1 && limits[static_cast<size_t>(first - 2)].replacement >= length)
+            --first;
+        const QString levels = first == levelCount ? QStringLiteral("level %1").arg(levelCount)
+                                                   : QStringLiteral("levels %1 to %2").arg(first).arg(levelCount);
+        check.warnings.append({line, QStringLiteral("%1 is %2 bytes; it is drawn only as the rare "
+                                                    "long word at %3 (about one word in a hundred, "
+                                                    "once the count has reached ten)")
+                                         .arg(quoted(word), QString::number(length), levels)});
+    }
+    if (isBlank(word, 0) || isBlank(word, word.size() - 1)) {
+        const QString where = isBlank(word, 0) && isBlank(word, word.size() - 1)
+            ? QStringLiteral("begins and ends")
+            : isBlank(word, 0) ? QStringLiteral("begins") : QStringLiteral("ends");
+        check.warnings.append({line, QStringLiteral("%1 %2 with a blank; the blank is part of the "
+                                                    "word, the player must type it, and it does not "
+                                                    "show on screen")
+                                         .arg(quoted(word), where)});
+    }
+    if (const char32_t c = needsInputMethod(word))
+        check.warnings.append({line, QStringLiteral("%1 needs an input method to type; %2 is "
+                                                    "outside printable ASCII")
+                                         .arg(quoted(word), quoted(c))});
+}
+
+// How many words each level draws; a level with none is warned about.
+void countByLevel(WordListCheck &check)
+{
+    const auto &limits = levelLimits();
+    for (int lv = 1; lv <= levelCount; ++lv) {
+        const size_t at = static_cast<size_t>(lv - 1);
+        for (const std::string &word : check.encoded) {
+            const int length = static_cast<int>(word.size());
+            check.ordinary[at] += length <= limits[at].ordinary ? 1 : 0;
+            check.replacement[at] += length <= limits[at].replacement ? 1 : 0;
+        }
+        if (check.ordinary[at] == 0 && check.errors.isEmpty())
+            check.warnings.append({0, QStringLiteral("level %1 has no word of up to %2 bytes; the game "
+                                                     "would offer it an empty word")
+                                          .arg(lv).arg(limits[at].ordinary)});
+    }
+}
+
+} // namespace
+
+WordListCheck checkWordList(const QByteArray &utf8)
+{
+    WordListCheck check;
+    const Longest longest = longestWords();
+    const QList<QByteArray> lines = linesOf(utf8);
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const int line = static_cast<int>(i) + 1;
-        QByteArray raw = lines[i];
-        if (raw.endsWith('\r'))
-            raw.chop(1);
-
-        QStringDecoder decoder(QStringDecoder::Utf8);
-        QString word = decoder.decode(raw);
-        if (decoder.hasError()) {
-            check.errors.append({line, QStringLiteral("the line is not valid UTF-8")});
+        LineWord read;
+        if (!readLine(line, lines[i], read, check))
             continue;
-        }
-        const qsizetype tab = word.indexOf(QLatin1Char('\t'));
-        const bool hasReading = tab >= 0;
-        const QString reading = hasReading ? word.mid(tab + 1) : QString();
-        if (hasReading) {
-            word.truncate(tab);
-            if (word.trimmed().isEmpty()) {
-                check.errors.append({line, QStringLiteral("no word before the tab: a line is a word, or a word, "
-                                                          "a tab and its reading in kana")});
-                continue;
-            }
-            if (const QString problem = readingProblem(reading); !problem.isEmpty()) {
-                check.errors.append({line, problem});
-                continue;
-            }
-        }
-        bool usable = true;
-        for (const char32_t c : word.toUcs4()) {
-            QString problem = controlProblem(c);
-            if (problem.isEmpty())
-                problem = codePageProblem(c);
-            if (!problem.isEmpty()) {
-                check.errors.append({line, problem});
-                usable = false;
-                break;
-            }
-        }
-        if (!usable)
-            continue;
-        if (word.trimmed().isEmpty()) {
-            check.errors.append({line, QStringLiteral("a blank line: every line must hold a word")});
-            continue;
-        }
-
         // The reading is what the player types and the picker measures.
-        const std::string writtenBytes = toCp932(word);
-        if (hasReading)
-            word = reading;
-        const std::string bytes = toCp932(word);
+        const QString &typed = read.hasReading ? read.reading : read.word;
+        const std::string bytes = toCp932(typed);
         const int length = static_cast<int>(bytes.size());
-        if (length > longestReplacement) {
+        if (length > longest.replacement) {
             check.errors.append({line, QStringLiteral("%1 is %2 bytes in CP932; no level draws a word "
                                                       "over %3 bytes")
-                                           .arg(quoted(word), QString::number(length), QString::number(longestReplacement))});
+                                           .arg(quoted(typed), QString::number(length),
+                                                QString::number(longest.replacement))});
             continue;
         }
-        if (length > longestOrdinary) {
-            int first = levelCount;
-            while (first > 1 && limits[static_cast<size_t>(first - 2)].replacement >= length)
-                --first;
-            const QString levels = first == levelCount
-                ? QStringLiteral("level %1").arg(levelCount)
-                : QStringLiteral("levels %1 to %2").arg(first).arg(levelCount);
-            check.warnings.append({line, QStringLiteral("%1 is %2 bytes; it is drawn only as the rare "
-                                                        "long word at %3 (about one word in a hundred, "
-                                                        "once the count has reached ten)")
-                                             .arg(quoted(word), QString::number(length), levels)});
-        }
-        if (isBlank(word, 0) || isBlank(word, word.size() - 1)) {
-            const QString where = isBlank(word, 0) && isBlank(word, word.size() - 1)
-                ? QStringLiteral("begins and ends")
-                : isBlank(word, 0) ? QStringLiteral("begins") : QStringLiteral("ends");
-            check.warnings.append({line, QStringLiteral("%1 %2 with a blank; the blank is part of the "
-                                                        "word, the player must type it, and it does not "
-                                                        "show on screen")
-                                             .arg(quoted(word), where)});
-        }
-        if (const char32_t c = needsInputMethod(word))
-            check.warnings.append({line, QStringLiteral("%1 needs an input method to type; %2 is "
-                                                        "outside printable ASCII")
-                                             .arg(quoted(word), quoted(c))});
+        warnAbout(line, typed, length, longest, check);
         check.encoded.push_back(bytes);
-        check.written.push_back(hasReading ? writtenBytes : std::string());
-        check.readings += hasReading ? 1 : 0;
+        check.written.push_back(read.hasReading ? toCp932(read.word) : std::string());
+        check.readings += read.hasReading ? 1 : 0;
         check.bytes += bytes;
         check.bytes += "\r\n";
     }
@@ -300,19 +355,7 @@ WordListCheck checkWordList(const QByteArray &utf8)
                                                .arg(lines.size()).arg(maxWords)});
     std::stable_sort(check.errors.begin(), check.errors.end(),
                      [](const Finding &a, const Finding &b) { return a.line < b.line; });
-
-    for (int lv = 1; lv <= levelCount; ++lv) {
-        const size_t at = static_cast<size_t>(lv - 1);
-        for (const std::string &word : check.encoded) {
-            const int length = static_cast<int>(word.size());
-            check.ordinary[at] += length <= limits[at].ordinary ? 1 : 0;
-            check.replacement[at] += length <= limits[at].replacement ? 1 : 0;
-        }
-        if (check.ordinary[at] == 0 && check.errors.isEmpty())
-            check.warnings.append({0, QStringLiteral("level %1 has no word of up to %2 bytes; the game "
-                                                     "would offer it an empty word")
-                                          .arg(lv).arg(limits[at].ordinary)});
-    }
+    countByLevel(check);
     if (!check.errors.isEmpty()) {
         check.encoded.clear();
         check.written.clear();
