@@ -1,6 +1,7 @@
 #include "app/error_report.h"
-#include "game/options.h"
+#include "app/qt_start.h"
 #include "app/unit1.h"
+#include "game/options.h"
 #include "word_list_check.h"
 
 #include <QApplication>
@@ -9,43 +10,8 @@
 #include <cstdlib>
 #include <string>
 #include <sys/stat.h>
-#include <unistd.h>
-#include <utility>
-#include <vector>
 
 namespace {
-
-// What Qt says while it starts is held back: when it cannot open the display
-// it says a great deal and then aborts, where one line will do. Any other
-// fatal start is told in Qt's words, and ends with status 1 all the same.
-QtMessageHandler qtHandler = nullptr;
-std::vector<std::pair<QtMsgType, QString>> startMessages;
-
-void holdBack(QtMsgType type, const QMessageLogContext &, const QString &message)
-{
-    if (type != QtFatalMsg) {
-        startMessages.emplace_back(type, message);
-        return;
-    }
-    bool noDisplay = false;
-    for (const auto &held : startMessages)
-        noDisplay = noDisplay || held.second.contains(QLatin1String("could not connect to display"));
-    if (!noDisplay) {
-        // Another reason: Qt's own words say it.
-        for (const auto &held : startMessages)
-            std::fprintf(stderr, "%s\n", qUtf8Printable(held.second));
-        std::fprintf(stderr, "uchikomi: %s\n", qUtf8Printable(message));
-        std::fflush(stderr);
-        ::_exit(1);
-    }
-    const char *display = std::getenv("DISPLAY");
-    std::string line = display && *display
-        ? "uchikomi: cannot open the display '" + printableArgument(display) + "'\n"
-        : std::string("uchikomi: cannot open the display: DISPLAY is not set\n");
-    std::fputs(line.c_str(), stderr);
-    std::fflush(stderr);
-    ::_exit(1);
-}
 
 // Said on standard error, and in a box where there is a display: started
 // from the menu, the game has no terminal to say it in.
@@ -60,7 +26,7 @@ int noPracticeList(int argc, char *argv[])
         return 2;
     int qtArgc = argc > 0 ? 1 : 0;
     char *qtArgv[] = {argc > 0 ? argv[0] : nullptr, nullptr};
-    qInstallMessageHandler(holdBack);
+    holdQtStartMessages("uchikomi");
     QApplication app(qtArgc, qtArgv);
     ErrorReport::setApplicationTitle(QStringLiteral("打ち込み"));
     ErrorReport::showMessage(QStringLiteral("苦手練習の単語リストはまだありません。\n"
@@ -111,16 +77,9 @@ int main(int argc, char *argv[])
     // Qt sees none of the command line.
     int qtArgc = argc > 0 ? 1 : 0;
     char *qtArgv[] = {argc > 0 ? argv[0] : nullptr, nullptr};
-    qtHandler = qInstallMessageHandler(holdBack);
+    holdQtStartMessages("uchikomi");
     QApplication app(qtArgc, qtArgv);
-    qInstallMessageHandler(qtHandler);
-    for (const auto &[type, message] : startMessages) {
-        if (qtHandler)
-            qtHandler(type, QMessageLogContext(), message);
-        else
-            std::fprintf(stderr, "%s\n", qUtf8Printable(message));
-    }
-    startMessages.clear();
+    releaseQtStartMessages();
     // The class part of WM_CLASS, and the desktop entry's id: task bars group
     // the windows by these and take the entry's name and icon for them.
     QCoreApplication::setApplicationName(QStringLiteral("Uchikomi"));

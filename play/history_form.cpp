@@ -149,11 +149,11 @@ std::string TForm1::utf8(const std::string &cp932) const
     return toUnicode(cp932).toStdString();
 }
 
+// Keys of the title screen, the banners and the game's end find no word
+// open, and are kept nowhere.
 void TForm1::noteTyped(std::string_view key)
 {
-    // Keys of the title screen, the banners and the game's end are no word's.
-    if (input_on)
-        answers_.key(key, answerNow());
+    answers_.key(key, answerNow());
 }
 
 void TForm1::describeField()

@@ -1,6 +1,6 @@
 // uchikomi-progress: how the games went, from the history the game keeps.
 
-#include "game/options.h"
+#include "app/qt_start.h"
 #include "game/answers.h"
 #include "game/history.h"
 #include "game/weak_keys.h"
@@ -15,11 +15,9 @@
 #include <QApplication>
 #include <QFile>
 #include <cstdio>
-#include <cstdlib>
 #include <ctime>
 #include <new>
 #include <optional>
-#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -36,35 +34,6 @@ void say(FILE *to, const std::string &text)
 std::string plural(size_t n, const char *one, const char *many)
 {
     return std::to_string(n) + ' ' + (n == 1 ? one : many);
-}
-
-// What Qt says while it opens the window is held back: when it cannot open
-// the display it says a great deal and then aborts, where one line will do.
-// Any other fatal start is told in Qt's words, and ends with status 1 too.
-std::vector<std::pair<QtMsgType, QString>> startMessages;
-
-void holdBack(QtMsgType type, const QMessageLogContext &, const QString &message)
-{
-    if (type != QtFatalMsg) {
-        startMessages.emplace_back(type, message);
-        return;
-    }
-    bool noDisplay = false;
-    for (const auto &held : startMessages)
-        noDisplay = noDisplay || held.second.contains(QLatin1String("could not connect to display"));
-    if (!noDisplay) {
-        for (const auto &held : startMessages)
-            std::fprintf(stderr, "%s\n", qUtf8Printable(held.second));
-        std::fprintf(stderr, "uchikomi-progress: %s\n", qUtf8Printable(message));
-        std::fflush(stderr);
-        ::_exit(1);
-    }
-    const char *display = std::getenv("DISPLAY");
-    say(stderr, display && *display
-                    ? "uchikomi-progress: cannot open the display '" + printableArgument(display) + "'\n"
-                    : std::string("uchikomi-progress: cannot open the display: DISPLAY is not set\n"));
-    std::fflush(stderr);
-    ::_exit(1);
 }
 
 // The one line that says why a file read as the history is not used.
@@ -209,16 +178,9 @@ int progress(int argc, char *argv[])
 
     int qtArgc = 1;
     char *qtArgv[] = {argv[0], nullptr};
-    const QtMessageHandler qtHandler = qInstallMessageHandler(holdBack);
+    holdQtStartMessages("uchikomi-progress");
     QApplication app(qtArgc, qtArgv);
-    qInstallMessageHandler(qtHandler);
-    for (const auto &[type, message] : startMessages) {
-        if (qtHandler)
-            qtHandler(type, QMessageLogContext(), message);
-        else
-            std::fprintf(stderr, "%s\n", qUtf8Printable(message));
-    }
-    startMessages.clear();
+    releaseQtStartMessages();
     QCoreApplication::setApplicationName(QStringLiteral("Uchikomi"));
     QGuiApplication::setDesktopFileName(QStringLiteral("io.github.uchikomi.Uchikomi"));
     if (history.games.empty())

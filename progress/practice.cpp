@@ -34,11 +34,10 @@ bool readSource(const std::string &path, std::vector<ListWord> &words, std::stri
 // The game's own dat/name.dat: code-page-932 lines, none with a reading.
 bool readNameDat(const Places &places, std::vector<ListWord> &words)
 {
-    QByteArray bytes;
-    const std::string path = joinPath(wordListFolder(places), "\\dat\\name.dat");
-    if (readWholeFile(path.c_str(), bytes) != 0)
+    const PlainFile file = readPlainFile(joinPath(wordListFolder(places), "\\dat\\name.dat"));
+    if (file.state != PlainFile::read)
         return false;
-    for (const std::string &entry : readWordFile(bytes.toStdString()))
+    for (const std::string &entry : readWordFile(file.bytes))
         if (!entry.empty())
             words.push_back({toUnicode(entry).toStdString(), toUnicode(entry).toStdString()});
     return true;
