@@ -24,7 +24,6 @@ for typed in neko nekp neko; do
     rw_answer "$typed"
     sleep 0.4 # the banner, 9 frames, and the next word
 done
-right=2
 
 # Two right answers are far from ten: the game is over when the 37 s run out.
 rw_sleep_until "$start" 36.5
@@ -34,6 +33,14 @@ for _ in $(seq 50); do
     sleep 0.1
 done
 [ -s "$HISTORY" ] || rw_fail "no history after \"GAMEOVER!!\""
+# neko answered twice is two right answers, unless one of them met the
+# random word.
+for _ in $(seq 50); do
+    [ -s "$ANSWERS" ] && break
+    sleep 0.1
+done
+right=$(grep -c '^[^,]*,neko,neko,right,' "$ANSWERS") && [ "$right" -ge 1 ] ||
+    rw_fail "the answers hold: $(cat "$ANSWERS" 2>&1)"
 check_line() {
     "$RW_PYTHON" - "$HISTORY" "$right" <<'EOF' || rw_fail "the history holds: $(cat "$HISTORY")"
 import csv, sys
@@ -57,19 +64,23 @@ rw_log "one line: $(tail -n 1 "$HISTORY")"
 
 # Every word offered, after the game's line and joined to it by its end.
 "$RW_PYTHON" - "$HISTORY" "$ANSWERS" "$right" <<'EOF' || rw_fail "the answers hold: $(cat "$ANSWERS")"
-import csv, sys
+import csv, re, sys
 ended = list(csv.reader(open(sys.argv[1], encoding="utf-8", newline="")))[1][0]
 rows = list(csv.reader(open(sys.argv[2], encoding="utf-8", newline="")))
 assert rows[0] == "game word target outcome shown_ms answer_ms keys key_ms typed".split(), rows[0]
 answers = [dict(zip(rows[0], r)) for r in rows[1:]]
-assert all(a["game"] == ended and a["word"] == a["target"] == "neko" for a in answers), answers
+# One word in a hundred is four random letters instead of one from the list.
+assert all(a["game"] == ended and a["word"] == a["target"] for a in answers), answers
+assert all(a["word"] == "neko" or re.fullmatch("[a-z]{4}", a["word"]) for a in answers), answers
 right = [a for a in answers if a["outcome"] == "right"]
 assert len(right) == int(sys.argv[3]), answers
 for a in right:
     times = [int(t) for t in a["key_ms"].split()]
     assert a["keys"] == "n e k o" and a["typed"] == "neko" and times == sorted(times), a
     assert 0 < int(a["answer_ms"]) < 3000, a
-assert [a["typed"] for a in answers if a["outcome"] == "wrong"] == ["nekp"], answers
+wrong = [a for a in answers if a["outcome"] == "wrong"]
+assert [a["typed"] for a in wrong if a["word"] == "neko"] == ["nekp"] or len(right) < 2, answers
+assert all(a["typed"] in ("neko", "nekp") for a in wrong), answers
 shown = [int(a["shown_ms"]) for a in answers]
 assert shown == sorted(shown) and shown[-1] < 40000, shown
 # The clock ran out on the last word, or on one still unanswered before it.
@@ -88,11 +99,15 @@ table=$(cd "$RW_WORK/elsewhere" && "${no_display[@]}" "$PROGRESS" --table) || rw
 rw_log "--table lists the game"
 
 missed=$(cd "$RW_WORK/elsewhere" && "${no_display[@]}" "$PROGRESS" --missed) || rw_fail "--missed failed"
-grep -q '^neko  *-  *[0-9][0-9]*  *[1-9][0-9]*  *nekp  *neko$' <<<"$missed" || rw_fail "--missed shows: $missed"
+grep -q '^neko  *-  *[0-9][0-9]*  *[1-9][0-9]*  *nekp  *neko$' <<<"$missed" ||
+    { [ "$right" -lt 2 ] && grep -q '^neko  *-  *[0-9]' <<<"$missed"; } || rw_fail "--missed shows: $missed"
 rw_log "--missed names the word typed wrong"
 (cd "$RW_WORK/elsewhere" && "${no_display[@]}" "$PROGRESS" --practice) >"$RW_WORK/practice.log" 2>&1 ||
     rw_fail "--practice failed: $(cat "$RW_WORK/practice.log")"
-[ "$(sort -u "$GAME/dat/practice.txt")" = neko ] && [ "$(wc -l <"$GAME/dat/practice.txt")" = 30 ] ||
+# neko, and any random word the clock ran out on.
+offered=$(tail -n +2 "$ANSWERS" | cut -d, -f2 | sort -u)
+grep -qx neko "$GAME/dat/practice.txt" && [ -z "$(sort -u "$GAME/dat/practice.txt" | comm -23 - <(echo "$offered"))" ] &&
+    [ "$(wc -l <"$GAME/dat/practice.txt")" = 30 ] ||
     rw_fail "the practice list holds: $(head -c 300 "$GAME/dat/practice.txt")"
 rw_log "--practice wrote the list: $(head -n 1 "$RW_WORK/practice.log")"
 
