@@ -1,8 +1,13 @@
 // uchikomi-words WORDS.txt NAME.dat: writes a UTF-8 list of words as the
 // game's word list, or refuses it and writes nothing.
 // uchikomi-words --spell LIST: prints each word with the keys of its guide.
-// Exit status: 0 written (warnings allowed), 1 refused or not written, 2 usage.
+// uchikomi-words --read TEXT [OUT]: writes the words of a Japanese text, with
+// their readings from MeCab's dictionary, as a word source.
+// Exit status: 0 written (warnings allowed), 1 refused or not written, 2 usage,
+// 3 no MeCab dictionary.
 
+#include "dictionary.h"
+#include "text_reading.h"
 #include "word_list_check.h"
 
 #include "game/options.h"
@@ -26,10 +31,12 @@ namespace {
 
 constexpr int written = 0;
 constexpr int refused = 1;
+constexpr int noDictionary = 3;
 
 const char *const usage =
     "usage: uchikomi-words WORDS.txt NAME.dat\n"
     "       uchikomi-words --spell WORDS.txt\n"
+    "       uchikomi-words --read TEXT.txt [WORDS.txt]\n"
     "       uchikomi-words --help | --version\n"
     "Reads WORDS.txt, UTF-8 text with one word a line, and writes NAME.dat, the\n"
     "game's word list (code page 932, CR LF line ends). A line may give a word,\n"
@@ -42,6 +49,15 @@ const char *const usage =
     "there, a plain file other than WORDS.txt (a link to one is written through).\n"
     "  --spell      print each word, a tab and the keys the game's guide shows for\n"
     "               it: romaji for a word in kana or with a reading\n"
+    "  --read       split TEXT.txt, UTF-8 Japanese text of at most 1 MiB, with\n"
+    "               MeCab and write each noun, verb and adjective once, in its\n"
+    "               dictionary form, as a word source: the word, a tab and its\n"
+    "               reading in hiragana, or a word in kana alone; to WORDS.txt\n"
+    "               when named, else to the standard output. A word with no\n"
+    "               reading, outside CP932 or too long for level 10 is named\n"
+    "               with its line on the standard error and left out. Needs\n"
+    "               the dictionary mecab-ipadic-utf8 as MeCab's (mecabrc);\n"
+    "               without it the status is 3\n"
     "  --help, -h   show this text\n"
     "  --version    show the version\n";
 
@@ -146,6 +162,67 @@ std::string refusedTarget(const char *source, const char *target)
     return {};
 }
 
+// The text for --read: a plain file, bounded, so that a device or a book is
+// refused unread. Returns an empty text or why not.
+std::string readTextFile(const char *source, QByteArray &utf8)
+{
+    const PlainFile file = readPlainFile(source, maxTextBytes);
+    if (file.state == PlainFile::tooLarge)
+        return "too large: --read takes a text of at most " + std::to_string(maxTextBytes) + " bytes";
+    if (file.state != PlainFile::read)
+        return std::string("cannot read it: ") + (file.error != 0 ? std::strerror(file.error) : "it is not a plain file");
+    utf8 = QByteArray(file.bytes.data(), static_cast<qsizetype>(file.bytes.size()));
+    return {};
+}
+
+// Writes the words of a Japanese text as a word source: to target when it is
+// given, else to the standard output.
+int readWords(const char *source, const char *target)
+{
+    QByteArray utf8;
+    if (const std::string problem = readTextFile(source, utf8); !problem.empty()) {
+        std::fprintf(stderr, "%s: error: %s\n", shown(source).c_str(), problem.c_str());
+        return refused;
+    }
+    if (target != nullptr) {
+        if (const std::string problem = refusedTarget(source, target); !problem.empty()) {
+            std::fprintf(stderr, "%s: error: %s\n", shown(target).c_str(), problem.c_str());
+            return refused;
+        }
+    }
+    const Dictionary dictionary;
+    if (!dictionary.ok()) {
+        std::fprintf(stderr, "uchikomi-words: error: %s\n", printableArgument(dictionary.error()).c_str());
+        return noDictionary;
+    }
+    const TextReading reading = readText(dictionary, utf8);
+    for (const Finding &finding : reading.skipped)
+        print(stderr, source, "left out", finding);
+    if (reading.words.empty()) {
+        std::fprintf(stderr, "%s: no word to write; nothing written\n", shown(source).c_str());
+        return refused;
+    }
+    const QByteArray bytes = wordSource(reading);
+    if (target == nullptr) {
+        std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stdout);
+        return std::fflush(stdout) == 0 ? written : refused;
+    }
+    const std::string problem = replaceFile(target, bytes.toStdString(), [&bytes](const std::string &temporary) {
+        QByteArray onDisk;
+        const int err = readWholeFile(temporary.c_str(), onDisk);
+        if (err != 0)
+            return std::string(std::strerror(err));
+        return onDisk == bytes ? std::string() : std::string("the file did not read back as the words written");
+    });
+    if (!problem.empty()) {
+        std::fprintf(stderr, "%s: error: cannot write it: %s\n", shown(target).c_str(), problem.c_str());
+        return refused;
+    }
+    std::printf("%s: %zu words written, %lld left out\n", shown(target).c_str(), reading.words.size(),
+                static_cast<long long>(reading.skipped.size()));
+    return written;
+}
+
 void printLevels(const WordListCheck &check)
 {
     const auto &limits = levelLimits();
@@ -167,6 +244,7 @@ int main(int argc, char *argv[])
     std::signal(SIGXFSZ, SIG_IGN);
     std::vector<const char *> files;
     bool spelling = false;
+    bool reading = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") {
@@ -181,11 +259,24 @@ int main(int argc, char *argv[])
             spelling = true;
             continue;
         }
+        if (arg == "--read") {
+            reading = true;
+            continue;
+        }
         if (arg.empty())
             return badCommandLine("an empty argument names no file");
         if (arg[0] == '-')
             return badCommandLine("unknown option '" + shown(argv[i]) + "'");
         files.push_back(argv[i]);
+    }
+    if (spelling && reading)
+        return badCommandLine("--spell and --read do not go together");
+    if (reading) {
+        if (files.empty() || files.size() > 2) {
+            std::fputs(usage, stderr);
+            return badCommandLineStatus;
+        }
+        return readWords(files[0], files.size() == 2 ? files[1] : nullptr);
     }
     if (spelling) {
         if (files.size() != 1) {

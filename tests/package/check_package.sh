@@ -56,6 +56,8 @@ ROOT="$RW_WORK/root"
 dpkg-deb -x "$deb" "$ROOT"
 dpkg-deb -f "$deb" Depends | grep -q 'fonts-ipafont-gothic' || rw_fail "Depends lacks the fonts: $(dpkg-deb -f "$deb" Depends)"
 dpkg-deb -f "$deb" Depends | grep -q 'libqt6charts6' || rw_fail "Depends lacks Qt Charts: $(dpkg-deb -f "$deb" Depends)"
+dpkg-deb -f "$deb" Depends | grep -q 'libmecab2' || rw_fail "Depends lacks MeCab: $(dpkg-deb -f "$deb" Depends)"
+dpkg-deb -f "$deb" Recommends | grep -q 'mecab-ipadic-utf8' || rw_fail "Recommends lacks MeCab's dictionary: $(dpkg-deb -f "$deb" Recommends)"
 links=$(find "$ROOT" -type l -lname '/*' -printf '%P -> %l\n')
 [ -z "$links" ] || rw_fail "links by absolute path: $links"
 desktop-file-validate "$ROOT/usr/share/applications/io.github.uchikomi.Uchikomi.desktop" ||
