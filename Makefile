@@ -21,18 +21,20 @@ run: build
 
 # The suite under the sanitizers and in the release build, then the Debian
 # package built and checked as a player meets it; the time of each stage at
-# the end.
-STAGES := $(CURDIR)/$(BUILD)/stages.tsv
+# the end. The real-window tests mostly wait on their windows, so several run
+# at once, and the next build runs beside them at idle priority.
+STAGES    := $(CURDIR)/$(BUILD)/stages.tsv
+TEST_JOBS := 6
 
 test:
 	@rm -f $(STAGES)
 	scripts/timed $(STAGES) "set-up, the game's build" $(MAKE) build
-	scripts/install-deps test
+	scripts/install-deps test deb
 	scripts/timed $(STAGES) "sanitizer build" sh -c 'cmake -S . -B $(ASAN_BUILD) $(SAN_FLAGS) && cmake --build $(ASAN_BUILD) -j $(JOBS)'
-	scripts/timed $(STAGES) "sanitizer tests" ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
-	scripts/timed $(STAGES) "release build of the tests" cmake --build $(BUILD) -j $(JOBS)
-	scripts/timed $(STAGES) "release tests" ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
-	scripts/timed $(STAGES) "Debian package" $(MAKE) deb
+	scripts/timed $(STAGES) "sanitizer tests, release build beside" scripts/beside $(BUILD)/release-build.log \
+		cmake --build $(BUILD) -j $(JOBS) -- ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(TEST_JOBS)
+	scripts/timed $(STAGES) "release tests, package built beside" scripts/beside $(BUILD)/deb-build.log \
+		packaging/make-deb.sh $(BUILD)/deb -- ctest --test-dir $(BUILD) --output-on-failure -j $(TEST_JOBS)
 	scripts/timed $(STAGES) "package check" tests/package/check_package.sh $(BUILD)/deb
 	@echo "make test, stage by stage:"
 	@scripts/timed --report $(STAGES)

@@ -3,12 +3,14 @@
 
 add_executable(test_save_limits save_faults/test_save_limits.cpp)
 target_link_libraries(test_save_limits PRIVATE uchikomi_core Qt6::Test)
+target_precompile_headers(test_save_limits REUSE_FROM uchikomi_core_test_prefix)
 add_test(NAME test_save_limits COMMAND test_save_limits)
 set_tests_properties(test_save_limits PROPERTIES LABELS savefaults TIMEOUT 300)
 
 # The history's append under the same faults, and killed while it appends.
 add_executable(test_history_append save_faults/test_history_append.cpp)
 target_link_libraries(test_history_append PRIVATE uchikomi_core Qt6::Test)
+target_precompile_headers(test_history_append REUSE_FROM uchikomi_core_test_prefix)
 add_test(NAME test_history_append COMMAND test_history_append)
 set_tests_properties(test_history_append PROPERTIES LABELS savefaults TIMEOUT 300)
 # The same faults for the answers, which a game appends the same way.

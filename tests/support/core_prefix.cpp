@@ -1,0 +1,1 @@
+// The core tests share the prefix header compiled for this library.
