@@ -141,6 +141,8 @@ public:
     // screen shows, where that is known. Done after every handler; call it
     // to paint at once.
     void commit();
+    // Whether a Held is alive: the drawings are committed as it ends.
+    bool held() const { return held_ > 0; }
     // For its lifetime the drawings wait for its end to be committed, with
     // no event posted for them: a frame is committed as it ends.
     class Held {

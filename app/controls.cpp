@@ -202,8 +202,11 @@ void Edit::noteTyped(const QKeyEvent *event)
 
 void Edit::keyDown(uint16_t key, Qt::KeyboardModifiers shift)
 {
-    if (keyDown_)
-        ErrorReport::runHandler([&] { keyDown_(key, shift); });
+    if (!keyDown_)
+        return;
+    inKeyDown_ = true;
+    ErrorReport::runHandler([&] { keyDown_(key, shift); });
+    inKeyDown_ = false;
 }
 
 namespace {

@@ -65,6 +65,8 @@ public:
     // stays. An empty target ends it: the box is as it always was.
     void setKanaTarget(const std::string &cp932);
     bool converting() const { return converting_; }
+    // While the key-down handler runs: the box echoes the key right after it.
+    bool inKeyDown() const { return inKeyDown_; }
     const romaji::Converter &converter() const { return converter_; }
 
 protected:
@@ -94,6 +96,7 @@ private:
     KeyDown keyDown_;
     KeyTyped keyTyped_;
     bool composing_ = false;
+    bool inKeyDown_ = false;
     int candidatesBelow_ = 0;
     bool converting_ = false;
     romaji::Converter converter_;

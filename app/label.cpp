@@ -6,8 +6,10 @@
 #include <QPainter>
 #include <QStyle>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 static QString labelText(const std::string &cp932)
 {
@@ -179,24 +181,27 @@ const QImage *Label::inked(const QColor &colour)
 
 // The text drawn as it is painted, in white, so that each pixel's alpha is
 // its coverage; null unless every pixel is covered by one glyph at most.
-// That is seen from the glyphs drawn again by turns in red, green and blue
-// and added up: where two glyphs meet, two colours show.
 QImage Label::cover() const
 {
     QImage drawn(size(), QImage::Format_ARGB32_Premultiplied);
     drawn.fill(Qt::transparent);
-    QImage turns(size(), QImage::Format_ARGB32_Premultiplied);
-    turns.fill(Qt::transparent);
     QPainter painter(&drawn);
     painter.setPen(Qt::white);
     drawLines(painter);
     painter.end();
+    if (!greyOnOpaque(drawn))
+        return QImage();
+    const std::optional<std::array<QImage, 3>> turns = drawnByTurns();
+    return turns && glyphsApart(drawn, *turns) ? drawn : QImage();
+}
 
-    // On an opaque surface, as on the window, the glyphs may come in the
-    // screen's subpixel colours, which a coverage cannot stand for.
+// On an opaque surface, as on the window, the glyphs may come in the
+// screen's subpixel colours, which a coverage cannot stand for.
+bool Label::greyOnOpaque(const QImage &drawn) const
+{
     QImage opaque(size(), QImage::Format_RGB32);
     opaque.fill(Qt::black);
-    painter.begin(&opaque);
+    QPainter painter(&opaque);
     painter.setPen(Qt::white);
     drawLines(painter);
     painter.end();
@@ -206,15 +211,26 @@ QImage Label::cover() const
         const auto *alpha = reinterpret_cast<const QRgb *>(drawn.constScanLine(y));
         for (int x = 0; x < w; ++x)
             if (qRed(row[x]) != qGreen(row[x]) || qGreen(row[x]) != qBlue(row[x]) || qRed(row[x]) != qAlpha(alpha[x]))
-                return QImage();
+                return false;
     }
+    return true;
+}
 
-    painter.begin(&turns);
-    painter.setCompositionMode(QPainter::CompositionMode_Plus);
-    if (laid_->clip)
-        painter.setClipRect(laid_->rect);
-    static const Qt::GlobalColor turnColours[3] = {Qt::red, Qt::green, Qt::blue};
-    // Glyphs of one turn must stay apart: three glyphs lie between them on a line.
+// The glyphs dealt out in turns, every third glyph of a line on one image;
+// none when two glyphs of one turn come close.
+std::optional<std::array<QImage, 3>> Label::drawnByTurns() const
+{
+    std::array<QImage, 3> turns;
+    std::array<QPainter, 3> painters;
+    for (int t = 0; t < 3; ++t) {
+        turns[t] = QImage(size(), QImage::Format_ARGB32_Premultiplied);
+        turns[t].fill(Qt::transparent);
+        painters[t].begin(&turns[t]);
+        painters[t].setPen(Qt::white);
+        if (laid_->clip)
+            painters[t].setClipRect(laid_->rect);
+    }
+    // Glyphs of one turn must stay apart: two glyphs lie between them on a line.
     std::vector<QRectF> bounds[3];
     int turn = 0;
     for (int i = 0; i < laid_->layout.lineCount(); ++i) {
@@ -228,7 +244,7 @@ QImage Label::cover() const
                 const QRectF box = run.rawFont().boundingRect(indexes[g]).translated(at + positions[g]).adjusted(-2, -2, 2, 2);
                 for (const QRectF &other : bounds[turn])
                     if (other.intersects(box))
-                        return QImage();
+                        return std::nullopt;
                 bounds[turn].push_back(box);
                 turnIndexes[turn] << indexes[g];
                 turnPositions[turn] << positions[g];
@@ -239,26 +255,38 @@ QImage Label::cover() const
                 QGlyphRun part = run;
                 part.setGlyphIndexes(turnIndexes[t]);
                 part.setPositions(turnPositions[t]);
-                painter.setPen(turnColours[t]);
-                painter.drawGlyphRun(at, part);
+                painters[t].drawGlyphRun(at, part);
             }
         }
     }
-    painter.end();
+    for (QPainter &painter : painters)
+        painter.end();
+    return turns;
+}
 
+// Where two turns both cover a pixel, two glyphs meet there; where the one
+// turn differs from the text drawn at once, drawing by glyphs differs too.
+bool Label::glyphsApart(const QImage &drawn, const std::array<QImage, 3> &turns)
+{
+    const int w = drawn.width(), h = drawn.height();
     for (int y = 0; y < h; ++y) {
         const auto *once = reinterpret_cast<const QRgb *>(drawn.constScanLine(y));
-        const auto *byTurns = reinterpret_cast<const QRgb *>(turns.constScanLine(y));
+        const QRgb *byTurn[3];
+        for (int t = 0; t < 3; ++t)
+            byTurn[t] = reinterpret_cast<const QRgb *>(turns[t].constScanLine(y));
         for (int x = 0; x < w; ++x) {
-            if ((once[x] | byTurns[x]) == 0)
-                continue;
-            const QRgb t = byTurns[x];
-            const int shown = (qRed(t) != 0) + (qGreen(t) != 0) + (qBlue(t) != 0);
-            if (shown > 1 || std::max({qRed(t), qGreen(t), qBlue(t)}) != qAlpha(once[x]))
-                return QImage();
+            int shown = 0, alpha = 0;
+            for (int t = 0; t < 3; ++t) {
+                if (const int a = qAlpha(byTurn[t][x])) {
+                    ++shown;
+                    alpha = a;
+                }
+            }
+            if (shown > 1 || alpha != qAlpha(once[x]))
+                return false;
         }
     }
-    return drawn;
+    return true;
 }
 
 void Label::setHalo(TColor colour, int width)

@@ -4,7 +4,9 @@
 
 #include <QLabel>
 #include <QTextLayout>
+#include <array>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,6 +43,9 @@ private:
     // image would not give the pixels of drawing it or is not made yet.
     const QImage *inked(const QColor &colour);
     QImage cover() const;
+    bool greyOnOpaque(const QImage &drawn) const;
+    std::optional<std::array<QImage, 3>> drawnByTurns() const;
+    static bool glyphsApart(const QImage &drawn, const std::array<QImage, 3> &turns);
     // The text in its colour over its halo, made once per text and colour.
     const QImage &haloed(const QColor &colour);
 

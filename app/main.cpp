@@ -74,6 +74,12 @@ int main(int argc, char *argv[])
             return 2;
     }
 
+    // The calm screen paints a few small areas a frame: through the socket
+    // they cost the X server less than through shared memory. The shaking
+    // screen's whole frames do not. A player's own setting stands.
+    if (options.calm)
+        ::setenv("QT_XCB_NO_MITSHM", "1", 0);
+
     // Qt sees none of the command line.
     int qtArgc = argc > 0 ? 1 : 0;
     char *qtArgv[] = {argc > 0 ? argv[0] : nullptr, nullptr};

@@ -275,8 +275,14 @@ void TForm1::show_picture(const std::string &path)
 // left of it to paint again.
 void TForm1::Update()
 {
+    // In a frame tick the frame's own paint follows within the tick, and a
+    // key's follows its echo as the key ends: what is drawn now reaches the
+    // screen with it, in one hand-over to the server.
+    if (cg->held())
+        return;
     cg->commit();
-    QCoreApplication::sendPostedEvents(this, QEvent::UpdateRequest);
+    if (!inkey_l->inKeyDown())
+        QCoreApplication::sendPostedEvents(this, QEvent::UpdateRequest);
 }
 
 // The frame is known once the window exists: centre again by its real size.

@@ -49,7 +49,7 @@ public:
     void FormCreate(TObject *Sender);
     // Loads the picture into bak and shows its top-left 50x50 block magnified.
     void show_picture(const std::string &path);
-    // Pending repaints done at once.
+    // Pending repaints done at once; in a frame tick, with the frame's own.
     void Update();
     // Where the game's files are: beside the executable, or for a system-wide
     // install in the install's data folder and the player's own.

@@ -1,0 +1,126 @@
+// What reaches the screen: a frame tick, with the status tick that follows it
+// in the same wake-up, is painted in one pass whatever it draws, and a key
+// in one pass of its own, at once.
+
+#include "game/game_state.h"
+#include "support/test_support.h"
+
+#include <QTest>
+
+namespace {
+
+// Counts the window's paint passes: each update request the window takes
+// that paints anything is one hand-over of the window to the screen.
+class PassCounter : public QObject {
+public:
+    explicit PassCounter(QWidget *window) : window_(window) { qApp->installEventFilter(this); }
+    ~PassCounter() override { qApp->removeEventFilter(this); }
+    int passes = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::UpdateRequest && watched == window_) {
+            ++request_;
+        } else if (event->type() == QEvent::Paint && watched->isWidgetType()
+                   && static_cast<QWidget *>(watched)->window() == window_ && painted_ != request_) {
+            painted_ = request_;
+            ++passes;
+        }
+        return false;
+    }
+
+private:
+    QWidget *window_;
+    int request_ = 0;
+    int painted_ = -1;
+};
+
+Options look(bool calm)
+{
+    Options options;
+    options.calm = calm;
+    return options;
+}
+
+// A started game whose timers stand still: the test makes each wake-up.
+struct Game : StartedGame {
+    explicit Game(bool calm) : StartedGame(look(calm))
+    {
+        form->Timer1->setEnabled(false);
+        form->Timer4->setEnabled(false);
+        if (!QTest::qWaitForWindowExposed(form.get()))
+            qFatal("the window was never shown");
+        QCoreApplication::sendPostedEvents();
+    }
+    // The passes of one wake-up of the frame timer, the status tick with it.
+    int wakeUp()
+    {
+        PassCounter counter(form.get());
+        form->runFrame();
+        form->Timer3Timer(form->Timer3);
+        QCoreApplication::sendPostedEvents();
+        return counter.passes;
+    }
+};
+
+} // namespace
+
+class TestScreenHandovers : public QObject {
+    Q_OBJECT
+
+private slots:
+    void oneHandOverAFrame_data()
+    {
+        QTest::addColumn<bool>("calm");
+        QTest::addColumn<int>("phase");
+        QTest::addColumn<int>("time");
+        struct Kind {
+            const char *name;
+            int phase, time;
+        };
+        const Kind kinds[] = {
+            {"new word", 1, 30},     {"word on offer", 20, 30}, {"MISS", 71, 30},
+            {"COOL!!", 101, 30},     {"NEXT LEVEL!!", 201, 30}, {"GAMEOVER!!", 302, 30},
+            {"CLEAR!!", 400, 30},    {"warning", 20, 5},
+        };
+        for (bool calm : {false, true})
+            for (const Kind &kind : kinds)
+                QTest::addRow("%s, %s", kind.name, calm ? "calm" : "shaking") << calm << kind.phase << kind.time;
+    }
+
+    void oneHandOverAFrame()
+    {
+        QFETCH(bool, calm);
+        QFETCH(int, phase);
+        QFETCH(int, time);
+        Game game(calm);
+        my.cool = 3;
+        my.time = time;
+        ::phase = phase;
+        // Two frames: the second finds the screen as the first left it.
+        QCOMPARE(game.wakeUp(), 1);
+        if (::phase > 1)
+            ::phase = phase;
+        QCOMPARE(game.wakeUp(), 1);
+    }
+
+    // A typed key shows at once, in one pass with the word redrawn under it.
+    void aKeyIsOneHandOver()
+    {
+        for (bool calm : {false, true}) {
+            Game game(calm);
+            ::phase = 1;
+            game.wakeUp();
+            QVERIFY(input_on);
+            PassCounter counter(game.form.get());
+            QTest::keyClick(game.form->inkey_l, Qt::Key_C);
+            QCOMPARE(game.form->inkey_l->text(), std::string("c"));
+            QCoreApplication::sendPostedEvents();
+            QCOMPARE(counter.passes, 1);
+        }
+    }
+};
+
+QTEST_MAIN(TestScreenHandovers)
+#include "test_screen_handovers.moc"
