@@ -2,10 +2,10 @@
 // byte is the word's length, the next ones its kana; then each byte is a key
 // (printable ASCII), a Backspace (8), RETURN (13), or 1 and a kana typed as
 // it is. After every step the text holds only printable ASCII and kana; a
-// key leaves the converted text before it as it was; a Backspace takes one
-// pending letter or else one character; RETURN only makes a lone pending n
-// ん; the guide is no longer than a spelling. The guide's spelling of the
-// word types the word.
+// key leaves the converted text before it as it was; a Backspace gives the
+// text as it was before the last key held, or else takes one pending letter
+// or one character; RETURN only makes a lone pending n ん; the guide is no
+// longer than a spelling. The guide's spelling of the word types the word.
 
 #include "game/romaji.h"
 
@@ -70,17 +70,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     romaji::Converter converter;
     converter.reset("", target);
+    // The text before each key held.
+    std::vector<std::string> beforeHeld;
     while (at < size) {
         const uint8_t b = data[at++];
         const std::string before = converter.text();
         const std::string pending = converter.pending();
         const std::string converted = before.substr(0, before.size() - pending.size());
         if (b == 8) {
+            const bool held = !converter.held().empty();
             converter.backspace();
             const std::string after = converter.text();
-            const std::string expected = !pending.empty() ? before.substr(0, before.size() - 1) : lessLastCharacter(before);
-            if (after != expected)
-                broken("a Backspace takes one pending letter or else one character", before, after);
+            if (held) {
+                if (after != beforeHeld.back())
+                    broken("a Backspace gives the text as it was before the last key held", before, after);
+                beforeHeld.pop_back();
+            } else {
+                const std::string expected = !pending.empty() ? before.substr(0, before.size() - 1) : lessLastCharacter(before);
+                if (after != expected)
+                    broken("a Backspace takes one pending letter or else one character", before, after);
+            }
         } else if (b == '\r') {
             converter.finish();
             const std::string after = converter.text();
@@ -96,9 +105,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                 converter.type(std::string(1, static_cast<char>(b)));
             if (converter.text().compare(0, converted.size(), converted) != 0)
                 broken("a key leaves the converted text as it was", before, converter.text());
+            if (b != 1 && !converter.held().empty())
+                beforeHeld.push_back(before);
         } else {
             continue;
         }
+        if (converter.held().empty())
+            beforeHeld.clear();
+        if (beforeHeld.size() != converter.held().size())
+            broken("one key held for each key typed since a spelling last fitted", before, converter.held());
         if (!plainOrKana(converter.text()))
             broken("the text holds only printable ASCII and kana", before, converter.text());
         // No spelling takes more than two keys a byte of kana.

@@ -306,6 +306,7 @@ void Converter::reset(const std::string &text, const std::string &target)
 {
     units_.clear();
     pending_.clear();
+    held_.clear();
     target_ = target;
     bool hiragana = false;
     bool katakana = false;
@@ -320,12 +321,21 @@ void Converter::reset(const std::string &text, const std::string &target)
 void Converter::type(std::string_view character)
 {
     if (character.size() == 1 && character[0] >= 0x20 && character[0] <= 0x7E) {
+        if (held_.empty()) {
+            heldFromUnit_ = units_.size();
+            heldFromPending_ = pending_;
+        }
+        held_ += character[0];
+        fitted_ = false;
         key(character[0]);
+        if (fitted_)
+            held_.clear();
         return;
     }
     while (!pending_.empty())
         settle();
     literal(character);
+    held_.clear();
 }
 
 void Converter::key(char c)
@@ -337,12 +347,15 @@ void Converter::key(char c)
     // The longest match wins: keys that may grow into a longer spelling wait.
     if (t.prefixes.count(keys)) {
         pending_ = keys;
-        if (const Spelling *row = t.row(keys); row && !t.waiting.count(keys))
+        if (const Spelling *row = t.row(keys); row && !t.waiting.count(keys)) {
             commit(*row);
+            fitted_ = true;
+        }
         return;
     }
     if (pending_.size() == 1 && pending_[0] == c && doubles(c)) {
         put(sokuon, pending_);
+        fitted_ = true;
         return;
     }
     if (pending_.empty()) {
@@ -419,8 +432,18 @@ size_t Converter::committedCharacters() const
     return n;
 }
 
+// Keys held are taken back as an input method takes back its letters not yet
+// made kana: a key cut from the keys before it is not left a letter.
 void Converter::backspace()
 {
+    if (!held_.empty()) {
+        held_.pop_back();
+        units_.erase(units_.begin() + static_cast<std::ptrdiff_t>(heldFromUnit_), units_.end());
+        pending_ = heldFromPending_;
+        for (const char c : held_)
+            key(c);
+        return;
+    }
     if (!pending_.empty()) {
         pending_.pop_back();
         return;
@@ -439,6 +462,7 @@ void Converter::finish()
 {
     if (pending_ == "n")
         commit(*table().row("n"));
+    held_.clear();
 }
 
 std::string Converter::text() const

@@ -44,12 +44,14 @@ public:
     void reset(const std::string &text, const std::string &target);
 
     // One character typed: printable ASCII is a key (capitals as small
-    // letters); a key that fits no spelling, or any other character, stays
-    // as it was typed.
+    // letters); any other character stays as it was typed. A key that fits
+    // no spelling shows as its letter but is held, with the keys before it,
+    // until a spelling fits, RETURN comes or another character is typed.
     void type(std::string_view character);
-    // The last pending key, or else the last character of the text.
+    // The last key held, the text then as the keys before it give it; or
+    // else the last pending key, or else the last character of the text.
     void backspace();
-    // RETURN: a lone pending n is ん.
+    // RETURN: a lone pending n is ん; keys held stay as their letters.
     void finish();
 
     // True while typing on can still give the target: the text so far is
@@ -60,6 +62,8 @@ public:
 
     std::string text() const; // the converted text, then the pending keys
     const std::string &pending() const { return pending_; }
+    // The keys typed since a spelling last fitted, while one did not.
+    const std::string &held() const { return held_; }
     const std::string &target() const { return target_; }
 
     // The guide for the target: the keys behind the text that is right so
@@ -75,6 +79,7 @@ private:
     };
 
     void key(char c);
+    void hold();
     void commit(const Spelling &row);
     void put(const std::string &kana, const std::string &keys);
     void literal(std::string_view character);
@@ -83,6 +88,12 @@ private:
 
     std::vector<Unit> units_;
     std::string pending_;
+    // Keys held, and the units and keys pending from before the first of
+    // them: Backspace types the others again from there.
+    std::string held_;
+    size_t heldFromUnit_ = 0;
+    std::string heldFromPending_;
+    bool fitted_ = false;
     std::string target_;
     bool katakanaTarget_ = false;
 };

@@ -241,14 +241,16 @@ void AnswersAndPractice::weakKeysAreTheMostOftenMistypedThenTheSlowest()
 void AnswersAndPractice::aKanaIsChargedWithTheKeysTypedForIt()
 {
     const std::vector<Answer> answers = {
-        answer("猫", "ねこ", AnswerOutcome::right, 0, 900, "n:100 e:200 k:300 l:400 BS:500 o:700", "ねkお"),
+        answer("猫", "ねこ", AnswerOutcome::right, 0, 900, "n:100 e:200 k:300 l:400 BS:500 o:700", "ねこ"),
         answer("きって", "きって", AnswerOutcome::right, 0, 900, "k:100 i:200 t:300 t:400 e:500", "きって"),
         answer("cat", "cat", AnswerOutcome::wrong, 0, 900, "x:100", "x"),
     };
     QStringList got;
     for (const KeyStat &k : kanaStats(answers))
         got << QStringLiteral("%1 %2/%3").arg(QString::fromStdString(k.key)).arg(k.mistyped).arg(k.presses);
-    QCOMPARE(got, QStringList({"こ 1/2", "き 0/2", "っ 0/2", "て 0/1", "ね 0/2"}));
+    // l is charged to こ; the Backspace takes it back alone, so the o after it is
+    // typed for こ too.
+    QCOMPARE(got, QStringList({"こ 1/3", "き 0/2", "っ 0/2", "て 0/1", "ね 0/2"}));
 }
 
 void AnswersAndPractice::missedWordsComeWorstFirstWithTheLastWrongText()

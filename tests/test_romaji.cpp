@@ -55,8 +55,8 @@ private slots:
     void keysGiveKanaAsAnInputMethodDoes();
     void everyRowOfTheTableGivesItsKana();
     void theTableHoldsBothInputMethodsSpellingsAndNoSymbol();
-    void backspaceTakesBackAPendingKeyOrElseAWholeKana_data();
-    void backspaceTakesBackAPendingKeyOrElseAWholeKana();
+    void backspaceTakesBackAKeyNotYetKanaOrElseAWholeKana_data();
+    void backspaceTakesBackAKeyNotYetKanaOrElseAWholeKana();
     void onlyHiraganaKatakanaAndTheLongVowelMarkAreKana_data();
     void onlyHiraganaKatakanaAndTheLongVowelMarkAreKana();
     void theGuideFollowsTheSpellingBeingTyped_data();
@@ -204,7 +204,7 @@ void RomajiTest::theTableHoldsBothInputMethodsSpellingsAndNoSymbol()
                 QVERIFY2(k == "n", k.c_str());
 }
 
-void RomajiTest::backspaceTakesBackAPendingKeyOrElseAWholeKana_data()
+void RomajiTest::backspaceTakesBackAKeyNotYetKanaOrElseAWholeKana_data()
 {
     QTest::addColumn<QString>("keys");
     QTest::addColumn<QString>("text");
@@ -219,9 +219,17 @@ void RomajiTest::backspaceTakesBackAPendingKeyOrElseAWholeKana_data()
     QTest::newRow("a letter that fit nothing") << "q1<" << "q" << "";
     QTest::newRow("nothing left") << "a<<<" << "" << "";
     QTest::newRow("typed again") << "kyo<<ki" << "き" << "ki";
+    // A key that fits no spelling is held with the keys before it.
+    QTest::newRow("a key that fit nothing, and the key before it kept") << "sr<o" << "そ" << "";
+    QTest::newRow("on the way of the word") << "kitp<te" << "きって" << "kitte";
+    QTest::newRow("a lone n held with the key after it") << "nw<e" << "ね" << "";
+    QTest::newRow("three keys held, two taken back") << "ksr<<o" << "こ" << "";
+    QTest::newRow("a spelling that fits ends the hold") << "sra<" << "s" << "";
+    QTest::newRow("RETURN ends it too: the letters stay") << "sr\r<o" << "sお" << "";
+    QTest::newRow("a character typed as it is ends it") << "srあ<<" << "s" << "";
 }
 
-void RomajiTest::backspaceTakesBackAPendingKeyOrElseAWholeKana()
+void RomajiTest::backspaceTakesBackAKeyNotYetKanaOrElseAWholeKana()
 {
     QFETCH(QString, keys);
     QFETCH(QString, text);
