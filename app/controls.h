@@ -65,6 +65,8 @@ public:
     // stays. An empty target ends it: the box is as it always was.
     void setKanaTarget(const std::string &cp932);
     bool converting() const { return converting_; }
+    // How the guide spells the keys of the next word.
+    void setGuideStyle(romaji::Style style) { converter_.setStyle(style); }
     const romaji::Converter &converter() const { return converter_; }
 
 protected:

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "game/command_line.h"
+#include "game/romaji.h"
 
 #include <string>
 #include <string_view>
@@ -30,9 +31,15 @@ struct ListedWord {
     std::string written;
 };
 
+// The spelling of the guide's keys, by the option's name for it, or none.
+const romaji::Style *styleNamed(std::string_view name);
+
 struct Options {
     const Pace *pace = &defaultPace;
     bool calm = false;
+    // The guide under a word typed in kana, and how it spells the keys.
+    bool guide = true;
+    romaji::Style spelling = romaji::Style::hepburn;
     // --words as given: a shipped list's name or a word source's path. The
     // program reads it into chosenWords before the window opens; without it
     // the game reads dat/name.dat.

@@ -1,5 +1,6 @@
 #include "game/romaji.h"
 
+#include <algorithm>
 #include <optional>
 #include <stdexcept>
 #include <unordered_map>
@@ -89,6 +90,11 @@ std::string cp932Kana(const std::string &utf8, int line)
     return out;
 }
 
+// The guide's spellings of the Kunrei way, where the table's first row of
+// their kana is the Hepburn one.
+const char *const kunreiKeys[] = {"si", "zi", "ti", "tu", "hu", "sya", "syu", "syo", "sye", "zya",
+                                  "zyu", "zyo", "zye", "tya", "tyu", "tyo", "tye"};
+
 bool doubles(char c)
 {
     return std::string_view("bcdfghjklmpqrstvwxyz").find(c) != std::string_view::npos;
@@ -99,8 +105,10 @@ struct Table {
     std::unordered_map<std::string, size_t> byKeys;
     std::unordered_set<std::string> prefixes; // of any keys, the keys included
     std::unordered_set<std::string> waiting;  // prefixes of longer keys
-    // The rows by their first kana, longest kana first, then in the table's order.
+    // The rows by their first kana, longest kana first, then in the table's
+    // order; for the Kunrei way its spellings first among those of one kana.
     std::unordered_map<std::string, std::vector<size_t>> byFirstKana;
+    std::unordered_map<std::string, std::vector<size_t>> byFirstKanaKunrei;
 
     Table()
     {
@@ -141,6 +149,19 @@ struct Table {
                 ++pos;
             list.insert(list.begin() + static_cast<std::ptrdiff_t>(pos), i);
         }
+        std::unordered_set<std::string> kunrei;
+        for (const char *keys : kunreiKeys) {
+            if (!byKeys.count(keys))
+                throw std::logic_error(std::string("romaji table: no row for the Kunrei spelling ") + keys);
+            kunrei.insert(keys);
+        }
+        byFirstKanaKunrei = byFirstKana;
+        for (auto &entry : byFirstKanaKunrei)
+            std::stable_sort(entry.second.begin(), entry.second.end(), [&](size_t a, size_t b) {
+                if (rows[a].kana.size() != rows[b].kana.size())
+                    return rows[a].kana.size() > rows[b].kana.size();
+                return kunrei.count(rows[a].keys) > kunrei.count(rows[b].keys);
+            });
     }
 
     const Spelling *row(const std::string &keys) const
@@ -163,13 +184,14 @@ struct Option {
     size_t length;
 };
 
-std::vector<Option> optionsAt(const std::string &text, size_t at)
+std::vector<Option> optionsAt(const std::string &text, size_t at, Style style)
 {
     std::vector<Option> out;
     if (text.compare(at, 2, sokuon) == 0)
         out.push_back({nullptr, 2});
-    const auto found = table().byFirstKana.find(text.substr(at, 2));
-    if (found == table().byFirstKana.end())
+    const auto &byFirstKana = style == Style::kunrei ? table().byFirstKanaKunrei : table().byFirstKana;
+    const auto found = byFirstKana.find(text.substr(at, 2));
+    if (found == byFirstKana.end())
         return out;
     for (const size_t i : found->second) {
         const Spelling &row = table().rows[i];
@@ -204,7 +226,7 @@ std::optional<std::string> keysBefore(const Option &option, const std::string &n
 
 // For each place of the text, the guide's keys from there to the end: each
 // syllable in its first spelling that fits before the syllables after it.
-std::vector<std::string> spellingsFrom(const std::string &text)
+std::vector<std::string> spellingsFrom(const std::string &text, Style style)
 {
     std::vector<size_t> starts;
     for (size_t at = 0; at < text.size(); at += charLength(text, at))
@@ -213,7 +235,7 @@ std::vector<std::string> spellingsFrom(const std::string &text)
     for (auto start = starts.rbegin(); start != starts.rend(); ++start) {
         const size_t at = *start;
         bool found = false;
-        for (const Option &option : optionsAt(text, at)) {
+        for (const Option &option : optionsAt(text, at, style)) {
             const std::string &next = from[at + option.length];
             if (const auto keys = keysBefore(option, next)) {
                 from[at] = *keys + next;
@@ -230,12 +252,12 @@ std::vector<std::string> spellingsFrom(const std::string &text)
 }
 
 // The guide's keys for the text when they must begin with the keys given.
-std::optional<std::string> spellingStartingWith(const std::string &text, const std::string &begin)
+std::optional<std::string> spellingStartingWith(const std::string &text, const std::string &begin, Style style)
 {
     if (text.empty())
         return std::nullopt;
-    const std::vector<std::string> from = spellingsFrom(text);
-    for (const Option &option : optionsAt(text, 0)) {
+    const std::vector<std::string> from = spellingsFrom(text, style);
+    for (const Option &option : optionsAt(text, 0, style)) {
         const std::string &next = from[option.length];
         const auto keys = keysBefore(option, next);
         if (keys && (*keys + next).compare(0, begin.size(), begin) == 0)
@@ -285,11 +307,11 @@ std::string kanaFromUtf8(std::string_view utf8)
     return toCp932Kana(utf8, out) && isKana(out) ? out : std::string();
 }
 
-std::string spell(const std::string &target)
+std::string spell(const std::string &target, Style style)
 {
     if (!isKana(target))
         return target;
-    return spellingsFrom(hiraganaForm(target))[0];
+    return spellingsFrom(hiraganaForm(target), style)[0];
 }
 
 std::string typed(const std::string &keys, const std::string &target)
@@ -418,7 +440,7 @@ void Converter::literal(std::string_view characters)
     for (size_t at = 0; at < characters.size();) {
         const size_t n = charLength(characters, at);
         const std::string one(characters.substr(at, n));
-        units_.push_back({one, isKana(one) ? spell(one) : one});
+        units_.push_back({one, isKana(one) ? spell(one, style_) : one});
         at += n;
     }
 }
@@ -455,7 +477,7 @@ void Converter::backspace()
     if (unit.text.empty())
         units_.pop_back();
     else
-        unit.keys = spell(unit.text);
+        unit.keys = spell(unit.text, style_);
 }
 
 void Converter::finish()
@@ -481,7 +503,7 @@ bool Converter::onTrack() const
             return false;
         at += unit.text.size();
     }
-    return pending_.empty() || spellingStartingWith(hiraganaForm(target_.substr(at)), pending_).has_value();
+    return pending_.empty() || spellingStartingWith(hiraganaForm(target_.substr(at)), pending_, style_).has_value();
 }
 
 Guide Converter::guide() const
@@ -499,13 +521,13 @@ Guide Converter::guide() const
     }
     const std::string rest = hiraganaForm(target_.substr(at));
     if (onTrack && !pending_.empty()) {
-        if (const auto keys = spellingStartingWith(rest, pending_)) {
+        if (const auto keys = spellingStartingWith(rest, pending_, style_)) {
             guide.typed += pending_;
             guide.rest = keys->substr(pending_.size());
             return guide;
         }
     }
-    guide.rest = spellingsFrom(rest)[0];
+    guide.rest = spellingsFrom(rest, style_)[0];
     return guide;
 }
 

@@ -19,6 +19,10 @@ struct Spelling {
 // The table's rows in its order: the first row of a kana is the guide's.
 const std::vector<Spelling> &spellings();
 
+// How the guide spells a word in romaji: the Hepburn way (shi, tsu, chi, fu,
+// ji, sha), or the Kunrei way (si, tu, ti, hu, zi, sya).
+enum class Style { hepburn, kunrei };
+
 // Made only of hiragana, katakana and ー, and not empty: a word typed in romaji.
 bool isKana(std::string_view cp932);
 
@@ -42,6 +46,8 @@ public:
     // Starts from the box's text with nothing pending. The target's own
     // script decides between hiragana and katakana, character by character.
     void reset(const std::string &text, const std::string &target);
+    // The guide's spelling from the next reset on.
+    void setStyle(Style style) { style_ = style; }
 
     // One character typed: printable ASCII is a key (capitals as small
     // letters); any other character stays as it was typed. A key that fits
@@ -96,11 +102,12 @@ private:
     bool fitted_ = false;
     std::string target_;
     bool katakanaTarget_ = false;
+    Style style_ = Style::hepburn;
 };
 
 // The guide's spelling of a word before anything is typed: the keys of a
 // word in kana, a word in anything else itself.
-std::string spell(const std::string &target);
+std::string spell(const std::string &target, Style style = Style::hepburn);
 
 // The text that keys typed one by one for the target give, RETURN at the end.
 std::string typed(const std::string &keys, const std::string &target);

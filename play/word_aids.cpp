@@ -59,7 +59,7 @@ void TForm1::offerForTyping()
 void TForm1::drawReadingAndGuide()
 {
     const bool written = shownWord() != word;
-    const bool guided = !word.empty() && inkey_l->converting();
+    const bool guided = options_.guide && !word.empty() && inkey_l->converting();
     if (!written && !guided)
         return;
     Canvas &canvas = cg->canvas();

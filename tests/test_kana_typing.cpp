@@ -28,9 +28,8 @@ struct KanaGame {
     BoxRecorder boxes;
     std::unique_ptr<TForm1> form;
 
-    explicit KanaGame(const ListedWord &entry, int32_t lv = 1, bool calm = false)
+    explicit KanaGame(const ListedWord &entry, int32_t lv = 1, bool calm = false, Options options = Options())
     {
-        Options options;
         options.calm = calm;
         options.words = "a list of one word";
         options.chosenWords.assign(maxEntries, entry);
@@ -130,6 +129,7 @@ private slots:
     void theReadingAndTheGuideChangeNoOtherPixel_data();
     void theReadingAndTheGuideChangeNoOtherPixel();
     void theGuideShowsTheKeysTypedAndThoseToTypeReadably();
+    void theGuideIsLeftOutOrSpelledAsThePlayerChose();
     void theInputMethodIsOffExactlyWhileAKanaWordIsOnOffer_data();
     void theInputMethodIsOffExactlyWhileAKanaWordIsOnOffer();
     void switchingTheInputMethodOffLetsNothingItComposedIntoTheBox();
@@ -286,6 +286,34 @@ void KanaTypingTest::theReadingAndTheGuideChangeNoOtherPixel()
         QCOMPARE(aided[i].pixel(under.left(), under.top()), navy);
         QCOMPARE(aided[i].pixel(under.right(), under.bottom()), navy);
     }
+}
+
+// --guide off: the word with a reading differs from the same word typed as
+// written over the word alone. --spelling kunrei: the guide spells the
+// Kunrei way until a key says otherwise.
+void KanaTypingTest::theGuideIsLeftOutOrSpelledAsThePlayerChose()
+{
+    Options off;
+    off.guide = false;
+    std::vector<QImage> frames;
+    for (const bool reading : {false, true}) {
+        KanaGame game(reading ? withReading("猫", "ねこ") : ListedWord{sjis("猫"), std::string()}, 1, false, off);
+        QCOMPARE(game.edit()->converting(), reading);
+        game.tick();
+        frames.push_back(game.frame());
+    }
+    QCOMPARE(differing(frames[0], frames[1], 230, 500), QRect());
+    QVERIFY(!differing(frames[0], frames[1], 0, 230).isEmpty());
+
+    Options kunrei;
+    kunrei.spelling = romaji::Style::kunrei;
+    KanaGame game(kana("しゃしん"), 4, false, kunrei);
+    QCOMPARE(game.edit()->converter().guide().rest, std::string("syasin"));
+    QTest::keyClicks(game.edit(), "sh");
+    QCOMPARE(game.edit()->converter().guide().typed, std::string("sh"));
+    QCOMPARE(game.edit()->converter().guide().rest, std::string("asin"));
+    QTest::keyClicks(game.edit(), "a");
+    QCOMPARE(game.edit()->converter().guide().rest, std::string("sin"));
 }
 
 // Keys typed in silver and keys to type in yellow on navy, 4.5 to 1 or more;

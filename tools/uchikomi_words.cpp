@@ -29,7 +29,7 @@ constexpr int refused = 1;
 
 const char *const usage =
     "usage: uchikomi-words WORDS.txt NAME.dat\n"
-    "       uchikomi-words --spell WORDS.txt\n"
+    "       uchikomi-words --spell WORDS.txt [--spelling hepburn|kunrei]\n"
     "       uchikomi-words --help | --version\n"
     "Reads WORDS.txt, UTF-8 text with one word a line, and writes NAME.dat, the\n"
     "game's word list (code page 932, CR LF line ends). A line may give a word,\n"
@@ -42,6 +42,10 @@ const char *const usage =
     "there, a plain file other than WORDS.txt (a link to one is written through).\n"
     "  --spell      print each word, a tab and the keys the game's guide shows for\n"
     "               it: romaji for a word in kana or with a reading\n"
+    "  --spelling hepburn|kunrei\n"
+    "               with --spell, the romaji the guide shows before a key is\n"
+    "               typed: hepburn (shi, tsu, chi, fu, ji, sha; the default) or\n"
+    "               kunrei (si, tu, ti, hu, zi, sya), as uchikomi --spelling\n"
     "  --help, -h   show this text\n"
     "  --version    show the version\n";
 
@@ -65,7 +69,7 @@ int badCommandLine(const std::string &problem)
 
 // Reads and checks LIST as for writing it, then prints each word as written,
 // a tab and its guide's keys.
-int spell(const char *source)
+int spell(const char *source, romaji::Style style)
 {
     QByteArray utf8;
     if (const std::string problem = readWordSource(source, utf8); !problem.empty()) {
@@ -80,7 +84,7 @@ int spell(const char *source)
     for (size_t i = 0; i < check.encoded.size(); ++i) {
         const std::string &written = check.written[i].empty() ? check.encoded[i] : check.written[i];
         std::printf("%s\t%s\n", toUnicode(written).toStdString().c_str(),
-                    toUnicode(romaji::spell(check.encoded[i])).toStdString().c_str());
+                    toUnicode(romaji::spell(check.encoded[i], style)).toStdString().c_str());
     }
     return written;
 }
@@ -167,8 +171,9 @@ int main(int argc, char *argv[])
     std::signal(SIGXFSZ, SIG_IGN);
     std::vector<const char *> files;
     bool spelling = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
+    const romaji::Style *style = nullptr;
+    for (Arguments args(argc, argv); args.more();) {
+        const std::string_view arg = args.current();
         if (arg == "--help" || arg == "-h") {
             std::fputs(usage, stdout);
             return written;
@@ -179,20 +184,34 @@ int main(int argc, char *argv[])
         }
         if (arg == "--spell") {
             spelling = true;
+            args.next();
+            continue;
+        }
+        std::string value;
+        bool missing = false;
+        if (args.value("--spelling", value, missing)) {
+            if (missing)
+                return badCommandLine("--spelling needs a NAME: hepburn or kunrei");
+            style = styleNamed(value);
+            if (!style)
+                return badCommandLine("unknown spelling '" + printableArgument(value) + "': choose hepburn or kunrei");
             continue;
         }
         if (arg.empty())
             return badCommandLine("an empty argument names no file");
         if (arg[0] == '-')
-            return badCommandLine("unknown option '" + shown(argv[i]) + "'");
-        files.push_back(argv[i]);
+            return badCommandLine("unknown option '" + printableArgument(arg) + "'");
+        files.push_back(arg.data());
+        args.next();
     }
+    if (style && !spelling)
+        return badCommandLine("--spelling goes with --spell: it chooses the keys printed");
     if (spelling) {
         if (files.size() != 1) {
             std::fputs(usage, stderr);
             return badCommandLineStatus;
         }
-        return spell(files[0]);
+        return spell(files[0], style ? *style : romaji::Style::hepburn);
     }
     if (files.size() != 2) {
         std::fputs(usage, stderr);
