@@ -2,6 +2,7 @@
 
 #include "app/canvas.h"
 #include "app/label.h"
+#include "game/kana_keys.h"
 #include "game/romaji.h"
 
 #include <QLineEdit>
@@ -65,8 +66,8 @@ public:
     // stays. An empty target ends it: the box is as it always was.
     void setKanaTarget(const std::string &cp932);
     bool converting() const { return converting_; }
-    // How the guide spells the keys of the next word.
-    void setGuideStyle(romaji::Style style) { converter_.setStyle(style); }
+    // How the keys of the next word in kana are typed and spelled in the guide.
+    void setStyle(romaji::Style style) { converter_.setStyle(style); }
     const romaji::Converter &converter() const { return converter_; }
 
 protected:
@@ -92,6 +93,7 @@ private:
     // app/kana_edit.cpp
     void typeKana(QKeyEvent *event);
     void showConverted();
+    const kanaKeys::Key *kanaKeyOf(const QKeyEvent *event, bool &shift) const;
 
     KeyDown keyDown_;
     KeyTyped keyTyped_;

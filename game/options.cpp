@@ -15,6 +15,7 @@ std::string usage()
     std::string text =
         "usage: uchikomi [--pace NAME] [--calm] [--words NAME|FILE]\n"
         "                [--guide on|off] [--spelling hepburn|kunrei]\n"
+        "                [--input romaji|kana|ime]\n"
         "       uchikomi --help | --version\n"
         "\n"
         "A typing game: type the word on the picture and press RETURN before its\n"
@@ -46,6 +47,14 @@ std::string usage()
         "               the romaji the guide shows before you type: hepburn (shi,\n"
         "               tsu, chi, fu, ji, sha; the default) or kunrei (si, tu, ti,\n"
         "               hu, zi, sya); once you type, it follows your spelling\n"
+        "  --input romaji|kana|ime\n"
+        "               how a word in kana is typed: romaji, which the box turns\n"
+        "               into kana (the default); kana, a kana a key on the JIS\n"
+        "               kana layout, found by the key's place, so a US keyboard\n"
+        "               will do (there the key left of 1 types the long vowel\n"
+        "               mark, with Shift ro), the guide showing those keys; or\n"
+        "               ime, your own input method, left on for every word, with\n"
+        "               no guide\n"
         "  --help, -h   print this and exit\n"
         "  --version    print the version and exit\n"
         "\n"
@@ -71,6 +80,12 @@ const romaji::Style *styleNamed(std::string_view name)
     static const romaji::Style hepburn = romaji::Style::hepburn;
     static const romaji::Style kunrei = romaji::Style::kunrei;
     return name == "hepburn" ? &hepburn : name == "kunrei" ? &kunrei : nullptr;
+}
+
+const Input *inputNamed(std::string_view name)
+{
+    static const Input inputs[] = {Input::romaji, Input::kana, Input::ime};
+    return name == "romaji" ? &inputs[0] : name == "kana" ? &inputs[1] : name == "ime" ? &inputs[2] : nullptr;
 }
 
 const Pace *paceNamed(std::string_view name)
@@ -125,6 +140,15 @@ CommandLine parseCommandLine(int argc, const char *const argv[])
             if (!style)
                 return refused("unknown spelling '" + printableArgument(value) + "': choose hepburn or kunrei");
             line.options.spelling = *style;
+            continue;
+        }
+        if (args.value("--input", value, missing)) {
+            if (missing)
+                return refused("--input needs a NAME: romaji, kana or ime");
+            const Input *input = inputNamed(value);
+            if (!input)
+                return refused("unknown input '" + printableArgument(value) + "': choose romaji, kana or ime");
+            line.options.input = *input;
             continue;
         }
         if (args.value("--pace", value, missing)) {

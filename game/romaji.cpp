@@ -1,5 +1,7 @@
 #include "game/romaji.h"
 
+#include "game/kana_keys.h"
+
 #include <algorithm>
 #include <optional>
 #include <stdexcept>
@@ -311,6 +313,8 @@ std::string spell(const std::string &target, Style style)
 {
     if (!isKana(target))
         return target;
+    if (style == Style::kana)
+        return kanaKeys::spell(hiraganaForm(target));
     return spellingsFrom(hiraganaForm(target), style)[0];
 }
 
@@ -342,7 +346,7 @@ void Converter::reset(const std::string &text, const std::string &target)
 
 void Converter::type(std::string_view character)
 {
-    if (character.size() == 1 && character[0] >= 0x20 && character[0] <= 0x7E) {
+    if (style_ != Style::kana && character.size() == 1 && character[0] >= 0x20 && character[0] <= 0x7E) {
         if (held_.empty()) {
             heldFromUnit_ = units_.size();
             heldFromPending_ = pending_;
@@ -358,6 +362,21 @@ void Converter::type(std::string_view character)
         settle();
     literal(character);
     held_.clear();
+}
+
+void Converter::typeKana(const std::string &kana)
+{
+    if (kanaKeys::isSoundMark(kana) && !units_.empty() && units_.back().text.size() == 2) {
+        const Unit &last = units_.back();
+        const std::string made = kanaKeys::joined(hiraganaForm(last.text), kana);
+        if (!made.empty()) {
+            const std::string keys = last.keys + kana;
+            units_.pop_back();
+            put(made, keys);
+            return;
+        }
+    }
+    put(kana, kana);
 }
 
 void Converter::key(char c)
@@ -473,6 +492,13 @@ void Converter::backspace()
     if (units_.empty())
         return;
     Unit &unit = units_.back();
+    if (style_ == Style::kana && unit.text.size() == 2 && unit.keys.size() == 4
+        && kanaKeys::isSoundMark(std::string_view(unit.keys).substr(2))) {
+        const std::string base = unit.keys.substr(0, 2);
+        units_.pop_back();
+        put(base, base);
+        return;
+    }
     unit.text.erase(lastCharacterAt(unit.text));
     if (unit.text.empty())
         units_.pop_back();
@@ -495,12 +521,27 @@ std::string Converter::text() const
     return out + pending_;
 }
 
+// On the kana layout, the sound mark that makes the last kana typed the
+// target's kana at that place; empty when there is none.
+std::string Converter::markAwaited(const Unit &unit, size_t at) const
+{
+    if (style_ != Style::kana || &unit != &units_.back() || unit.text.size() != 2 || at >= target_.size())
+        return {};
+    const std::string wanted = hiraganaForm(target_.substr(at, charLength(target_, at)));
+    for (const char *mark : {"\x81\x4A", "\x81\x4B"}) {
+        const std::string made = kanaKeys::joined(hiraganaForm(unit.text), mark);
+        if (!made.empty() && hiraganaForm(made) == wanted)
+            return mark;
+    }
+    return {};
+}
+
 bool Converter::onTrack() const
 {
     size_t at = 0;
     for (const Unit &unit : units_) {
         if (target_.compare(at, unit.text.size(), unit.text) != 0)
-            return false;
+            return !markAwaited(unit, at).empty();
         at += unit.text.size();
     }
     return pending_.empty() || spellingStartingWith(hiraganaForm(target_.substr(at)), pending_, style_).has_value();
@@ -513,6 +554,11 @@ Guide Converter::guide() const
     bool onTrack = true;
     for (const Unit &unit : units_) {
         if (target_.compare(at, unit.text.size(), unit.text) != 0) {
+            if (const std::string mark = markAwaited(unit, at); !mark.empty()) {
+                guide.typed += unit.keys;
+                guide.rest = mark + kanaKeys::spell(hiraganaForm(target_.substr(at + charLength(target_, at))));
+                return guide;
+            }
             onTrack = false;
             break;
         }
@@ -520,6 +566,10 @@ Guide Converter::guide() const
         guide.typed += unit.keys;
     }
     const std::string rest = hiraganaForm(target_.substr(at));
+    if (style_ == Style::kana) {
+        guide.rest = kanaKeys::spell(rest);
+        return guide;
+    }
     if (onTrack && !pending_.empty()) {
         if (const auto keys = spellingStartingWith(rest, pending_, style_)) {
             guide.typed += pending_;

@@ -19,9 +19,11 @@ struct Spelling {
 // The table's rows in its order: the first row of a kana is the guide's.
 const std::vector<Spelling> &spellings();
 
-// How the guide spells a word in romaji: the Hepburn way (shi, tsu, chi, fu,
-// ji, sha), or the Kunrei way (si, tu, ti, hu, zi, sya).
-enum class Style { hepburn, kunrei };
+// How a word in kana is typed and how the guide spells it: in romaji, the
+// guide spelling the Hepburn way (shi, tsu, chi, fu, ji, sha) or the Kunrei
+// way (si, tu, ti, hu, zi, sya); or on the JIS kana layout, a kana a key,
+// the guide showing the keys by their kana (game/kana_keys.h).
+enum class Style { hepburn, kunrei, kana };
 
 // Made only of hiragana, katakana and ー, and not empty: a word typed in romaji.
 bool isKana(std::string_view cp932);
@@ -46,16 +48,22 @@ public:
     // Starts from the box's text with nothing pending. The target's own
     // script decides between hiragana and katakana, character by character.
     void reset(const std::string &text, const std::string &target);
-    // The guide's spelling from the next reset on.
+    // The keys and the guide's spelling from the next reset on.
     void setStyle(Style style) { style_ = style; }
+    Style style() const { return style_; }
 
     // One character typed: printable ASCII is a key (capitals as small
     // letters); any other character stays as it was typed. A key that fits
     // no spelling shows as its letter but is held, with the keys before it,
     // until a spelling fits, RETURN comes or another character is typed.
     void type(std::string_view character);
+    // A kana, sound mark or sign typed by a key of the kana layout: ゛ and ゜
+    // join the kana before them where they make a kana. Any other character
+    // is typed with type(), as it is.
+    void typeKana(const std::string &kana);
     // The last key held, the text then as the keys before it give it; or
-    // else the last pending key, or else the last character of the text.
+    // else the last pending key; or else a sound mark joined to the last kana
+    // on the kana layout, or else the last character of the text.
     void backspace();
     // RETURN: a lone pending n is ん; keys held stay as their letters.
     void finish();
@@ -85,12 +93,12 @@ private:
     };
 
     void key(char c);
-    void hold();
     void commit(const Spelling &row);
     void put(const std::string &kana, const std::string &keys);
     void literal(std::string_view character);
     void settle();
     size_t committedCharacters() const;
+    std::string markAwaited(const Unit &unit, size_t at) const;
 
     std::vector<Unit> units_;
     std::string pending_;

@@ -51,7 +51,9 @@ std::string TForm1::shownWord() const
 
 void TForm1::offerForTyping()
 {
-    inkey_l->setKanaTarget(romaji::isKana(word) ? word : std::string());
+    // With the player's input method the box stays an ordinary edit box.
+    const bool converted = options_.input != Input::ime && romaji::isKana(word);
+    inkey_l->setKanaTarget(converted ? word : std::string());
 }
 
 // Drawn with the word at each tick, and only for words with a reading or

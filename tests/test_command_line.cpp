@@ -60,6 +60,7 @@ private slots:
     void wordsNameTheListToPlay();
     void theGuideIsShownAndSpelledAsAsked_data();
     void theGuideIsShownAndSpelledAsAsked();
+    void inputChoosesHowAWordInKanaIsTyped();
     void theBuiltGameAnswersWithoutADisplay_data();
     void theBuiltGameAnswersWithoutADisplay();
     void aListTheGameCannotPlayStopsItBeforeAnyDisplay();
@@ -140,6 +141,9 @@ void CommandLineTest::wrongOptionsAreRefusedWithTheUsage_data()
                                          << "uchikomi: unknown spelling 'nihon': choose hepburn or kunrei";
     QTest::newRow("a spelling in capitals") << QStringList{"--spelling", "Kunrei"}
                                             << "uchikomi: unknown spelling 'Kunrei': choose hepburn or kunrei";
+    QTest::newRow("no input named") << QStringList{"--input"} << "uchikomi: --input needs a NAME: romaji, kana or ime";
+    QTest::newRow("an unknown input") << QStringList{"--input=hiragana"}
+                                      << "uchikomi: unknown input 'hiragana': choose romaji, kana or ime";
 }
 
 void CommandLineTest::wrongOptionsAreRefusedWithTheUsage()
@@ -169,7 +173,8 @@ void CommandLineTest::helpListsEveryPaceWithItsWordTime()
                              "hard     16 ms a frame, a word on offer for 1.1 s\n",
                              "arcade   10 ms a frame, a word on offer for 0.69 s\n", "--calm", "--version",
                              "--words NAME|FILE\n", "default or japanese", "typed in romaji", "--guide on|off\n",
-                             "--spelling hepburn|kunrei\n", "kunrei (si, tu, ti,"})
+                             "--spelling hepburn|kunrei\n", "kunrei (si, tu, ti,", "--input romaji|kana|ime\n",
+                             "JIS\n               kana layout"})
         QVERIFY2(out.contains(QLatin1String(line)), line);
     QCOMPARE(parse({"-h"}).out, help.out);
     // Help wins over whatever follows it; the version over what came before.
@@ -229,6 +234,14 @@ void CommandLineTest::theGuideIsShownAndSpelledAsAsked()
     QVERIFY(line.run);
     QCOMPARE(line.options.guide, guide);
     QCOMPARE(line.options.spelling, kunrei ? romaji::Style::kunrei : romaji::Style::hepburn);
+}
+
+void CommandLineTest::inputChoosesHowAWordInKanaIsTyped()
+{
+    QCOMPARE(parse({}).options.input, Input::romaji);
+    QCOMPARE(parse({"--input", "kana"}).options.input, Input::kana);
+    QCOMPARE(parse({"--input=ime"}).options.input, Input::ime);
+    QCOMPARE(parse({"--input", "kana", "--input", "romaji"}).options.input, Input::romaji);
 }
 
 void CommandLineTest::theBuiltGameAnswersWithoutADisplay_data()

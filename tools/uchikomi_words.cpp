@@ -30,6 +30,7 @@ constexpr int refused = 1;
 const char *const usage =
     "usage: uchikomi-words WORDS.txt NAME.dat\n"
     "       uchikomi-words --spell WORDS.txt [--spelling hepburn|kunrei]\n"
+    "                      [--input romaji|kana]\n"
     "       uchikomi-words --help | --version\n"
     "Reads WORDS.txt, UTF-8 text with one word a line, and writes NAME.dat, the\n"
     "game's word list (code page 932, CR LF line ends). A line may give a word,\n"
@@ -46,6 +47,11 @@ const char *const usage =
     "               with --spell, the romaji the guide shows before a key is\n"
     "               typed: hepburn (shi, tsu, chi, fu, ji, sha; the default) or\n"
     "               kunrei (si, tu, ti, hu, zi, sya), as uchikomi --spelling\n"
+    "  --input romaji|kana\n"
+    "               with --spell, the keys for romaji (the default) or for the\n"
+    "               JIS kana layout, each written as its kana (ga as ka and\n"
+    "               the voiced sound mark), as uchikomi --input kana has the\n"
+    "               guide show them\n"
     "  --help, -h   show this text\n"
     "  --version    show the version\n";
 
@@ -172,6 +178,7 @@ int main(int argc, char *argv[])
     std::vector<const char *> files;
     bool spelling = false;
     const romaji::Style *style = nullptr;
+    const Input *input = nullptr;
     for (Arguments args(argc, argv); args.more();) {
         const std::string_view arg = args.current();
         if (arg == "--help" || arg == "-h") {
@@ -197,6 +204,14 @@ int main(int argc, char *argv[])
                 return badCommandLine("unknown spelling '" + printableArgument(value) + "': choose hepburn or kunrei");
             continue;
         }
+        if (args.value("--input", value, missing)) {
+            if (missing)
+                return badCommandLine("--input needs a NAME: romaji or kana");
+            input = inputNamed(value);
+            if (!input || *input == Input::ime)
+                return badCommandLine("unknown input '" + printableArgument(value) + "': choose romaji or kana");
+            continue;
+        }
         if (arg.empty())
             return badCommandLine("an empty argument names no file");
         if (arg[0] == '-')
@@ -204,14 +219,16 @@ int main(int argc, char *argv[])
         files.push_back(arg.data());
         args.next();
     }
-    if (style && !spelling)
-        return badCommandLine("--spelling goes with --spell: it chooses the keys printed");
+    if ((style || input) && !spelling)
+        return badCommandLine(std::string(style ? "--spelling" : "--input")
+                              + " goes with --spell: it chooses the keys printed");
     if (spelling) {
         if (files.size() != 1) {
             std::fputs(usage, stderr);
             return badCommandLineStatus;
         }
-        return spell(files[0], style ? *style : romaji::Style::hepburn);
+        const romaji::Style romajiStyle = style ? *style : romaji::Style::hepburn;
+        return spell(files[0], input && *input == Input::kana ? romaji::Style::kana : romajiStyle);
     }
     if (files.size() != 2) {
         std::fputs(usage, stderr);
