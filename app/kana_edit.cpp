@@ -74,8 +74,8 @@ void Edit::typeKana(QKeyEvent *event)
 }
 
 // On the kana layout a key is known by its place, not by what the system's
-// layout types there: Qt gives X's number for the key on xcb and Wayland
-// alike; an event with none is placed by the US layout's character.
+// layout types there: on xcb Qt gives X's number for the key as its native
+// scan code; an event with none is placed by the US layout's character.
 const kanaKeys::Key *Edit::kanaKeyOf(const QKeyEvent *event, bool &shift) const
 {
     if (!converting_ || converter_.style() != romaji::Style::kana)
