@@ -185,9 +185,15 @@ void Edit::noteTyped(const QKeyEvent *event)
     if (!keyTyped_ || (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
         return;
     std::vector<QByteArray> keys;
+    bool shift = false;
+    const kanaKeys::Key *kanaKey = kanaKeyOf(event, shift);
     if (event->key() == Qt::Key_Backspace)
         keys.emplace_back("BS");
-    for (const char32_t c : event->text().toUcs4()) {
+    else if (kanaKey)
+        // On the kana layout a key is known by the kana it types.
+        keys.push_back(QByteArray::fromStdString(kanaKeys::toUtf8(kanaKeys::typedBy(*kanaKey, shift))));
+    const QString text = kanaKey ? QString() : event->text();
+    for (const char32_t c : text.toUcs4()) {
         if (c == ' ')
             keys.emplace_back("SP");
         else if (c >= 0x20 && c != 0x7F && !(c >= 0x80 && c < 0xA0))

@@ -2,6 +2,7 @@
 
 #include "app/canvas.h"
 #include "app/label.h"
+#include "game/kana_keys.h"
 #include "game/romaji.h"
 
 #include <QLineEdit>
@@ -67,6 +68,8 @@ public:
     bool converting() const { return converting_; }
     // While the key-down handler runs: the box echoes the key right after it.
     bool inKeyDown() const { return inKeyDown_; }
+    // How the keys of the next word in kana are typed and spelled in the guide.
+    void setStyle(romaji::Style style) { converter_.setStyle(style); }
     const romaji::Converter &converter() const { return converter_; }
 
 protected:
@@ -92,6 +95,7 @@ private:
     // app/kana_edit.cpp
     void typeKana(QKeyEvent *event);
     void showConverted();
+    const kanaKeys::Key *kanaKeyOf(const QKeyEvent *event, bool &shift) const;
 
     KeyDown keyDown_;
     KeyTyped keyTyped_;

@@ -54,8 +54,11 @@ void Edit::typeKana(QKeyEvent *event)
         return;
     if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
         return;
+    bool shift = false;
     if (event->key() == Qt::Key_Backspace) {
         converter_.backspace();
+    } else if (const kanaKeys::Key *key = kanaKeyOf(event, shift)) {
+        converter_.typeKana(kanaKeys::typedBy(*key, shift));
     } else {
         for (const char32_t c : event->text().toUcs4()) {
             if (c < 0x20 || (c >= 0x7F && c < 0xA0))
@@ -68,6 +71,19 @@ void Edit::typeKana(QKeyEvent *event)
         }
     }
     showConverted();
+}
+
+// On the kana layout a key is known by its place, not by what the system's
+// layout types there: on xcb Qt gives X's number for the key as its native
+// scan code; an event with none is placed by the US layout's character.
+const kanaKeys::Key *Edit::kanaKeyOf(const QKeyEvent *event, bool &shift) const
+{
+    if (!converting_ || converter_.style() != romaji::Style::kana)
+        return nullptr;
+    const QString text = event->text();
+    const char typed = text.size() == 1 && text[0].unicode() < 0x80 ? static_cast<char>(text[0].unicode()) : 0;
+    shift = event->modifiers() & Qt::ShiftModifier;
+    return kanaKeys::keyAt(static_cast<int>(event->nativeScanCode()), typed, shift);
 }
 
 void Edit::showConverted()

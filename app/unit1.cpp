@@ -226,6 +226,7 @@ void TForm1::connectHandlers()
         inkey_lKeyDown(inkey_l, key, shift);
     });
     inkey_l->setKeyTypedHandler([this](std::string_view key) { noteTyped(key); });
+    inkey_l->setStyle(options_.input == Input::kana ? romaji::Style::kana : options_.spelling);
     next_b->setClickHandler([this] { next_bClick(next_b); });
     Button1->setClickHandler([this] { Button1Click(Button1); });
     Button2->setClickHandler([this] { Button2Click(Button2); });

@@ -36,6 +36,8 @@ const QByteArray typing[] = {
     QByteArray("\x03\x0a\x22\x0f") + "gakkou\r", QByteArray("\x04\x09\x52\x07\x52") + "kinen\b\b\bnnen\r",
     QByteArray("\x03\x2e\x52\x48") + "honya\bnnya", QByteArray("\x03\x5d\x52\x64") + "ka-mera\r",
     "\x02\x01\x01" "tchi xtu ltsu n' xn t'i d'yu vu qwa", "\x01\x01" "kk\b\bq1@ \x01\x33",
+    // On the kana layout: keys by their index in it, Backspace and RETURN.
+    QByteArray("\x83\x0a\x22\x0f") + "\x12\x18\x10\x34\b\x18\r", "\x81\x01\x18\x18\b\b\x02 \x22\r",
 };
 
 // From the history's tables: lines taken and refused, whole files.

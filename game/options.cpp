@@ -14,6 +14,8 @@ std::string usage()
 {
     std::string text =
         "usage: uchikomi [--pace NAME] [--calm] [--words NAME|FILE]\n"
+        "                [--guide on|off] [--spelling hepburn|kunrei]\n"
+        "                [--input romaji|kana|ime]\n"
         "       uchikomi --help | --version\n"
         "\n"
         "A typing game: type the word on the picture and press RETURN before its\n"
@@ -38,6 +40,21 @@ std::string usage()
         "               uchikomi-progress --practice writes, or a word source as\n"
         "               uchikomi-words reads it. The words of a Japanese list are\n"
         "               typed in romaji, with a guide; no input method is needed\n"
+        "  --guide on|off\n"
+        "               show the guide's keys under a word typed in kana (on, the\n"
+        "               default) or not\n"
+        "  --spelling hepburn|kunrei\n"
+        "               the romaji the guide shows before you type: hepburn (shi,\n"
+        "               tsu, chi, fu, ji, sha; the default) or kunrei (si, tu, ti,\n"
+        "               hu, zi, sya); once you type, it follows your spelling\n"
+        "  --input romaji|kana|ime\n"
+        "               how a word in kana is typed: romaji, which the box turns\n"
+        "               into kana (the default); kana, a kana a key on the JIS\n"
+        "               kana layout, found by the key's place, so a US keyboard\n"
+        "               will do (there the key left of 1 types the long vowel\n"
+        "               mark, with Shift ro), the guide showing those keys; or\n"
+        "               ime, your own input method, left on for every word, with\n"
+        "               no guide\n"
         "  --help, -h   print this and exit\n"
         "  --version    print the version and exit\n"
         "\n"
@@ -57,6 +74,19 @@ CommandLine refused(const std::string &problem)
 }
 
 } // namespace
+
+const romaji::Style *styleNamed(std::string_view name)
+{
+    static const romaji::Style hepburn = romaji::Style::hepburn;
+    static const romaji::Style kunrei = romaji::Style::kunrei;
+    return name == "hepburn" ? &hepburn : name == "kunrei" ? &kunrei : nullptr;
+}
+
+const Input *inputNamed(std::string_view name)
+{
+    static const Input inputs[] = {Input::romaji, Input::kana, Input::ime};
+    return name == "romaji" ? &inputs[0] : name == "kana" ? &inputs[1] : name == "ime" ? &inputs[2] : nullptr;
+}
 
 const Pace *paceNamed(std::string_view name)
 {
@@ -94,6 +124,31 @@ CommandLine parseCommandLine(int argc, const char *const argv[])
             if (missing || value.empty())
                 return refused("--words needs a NAME or FILE: default, japanese or a word source");
             line.options.words = value;
+            continue;
+        }
+        if (args.value("--guide", value, missing)) {
+            if (missing || (value != "on" && value != "off"))
+                return refused(missing ? "--guide needs on or off"
+                                       : "unknown guide setting '" + printableArgument(value) + "': choose on or off");
+            line.options.guide = value == "on";
+            continue;
+        }
+        if (args.value("--spelling", value, missing)) {
+            if (missing)
+                return refused("--spelling needs a NAME: hepburn or kunrei");
+            const romaji::Style *style = styleNamed(value);
+            if (!style)
+                return refused("unknown spelling '" + printableArgument(value) + "': choose hepburn or kunrei");
+            line.options.spelling = *style;
+            continue;
+        }
+        if (args.value("--input", value, missing)) {
+            if (missing)
+                return refused("--input needs a NAME: romaji, kana or ime");
+            const Input *input = inputNamed(value);
+            if (!input)
+                return refused("unknown input '" + printableArgument(value) + "': choose romaji, kana or ime");
+            line.options.input = *input;
             continue;
         }
         if (args.value("--pace", value, missing)) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "game/command_line.h"
+#include "game/romaji.h"
 
 #include <string>
 #include <string_view>
@@ -30,9 +31,24 @@ struct ListedWord {
     std::string written;
 };
 
+// The spelling of the guide's keys, by the option's name for it, or none.
+const romaji::Style *styleNamed(std::string_view name);
+
+// How a word in kana is typed: in romaji, which the box turns into kana; on
+// the JIS kana layout, a kana a key; or with the player's own input method,
+// which the box then leaves on for every word.
+enum class Input { romaji, kana, ime };
+
+// The way of typing of that name, or none.
+const Input *inputNamed(std::string_view name);
+
 struct Options {
     const Pace *pace = &defaultPace;
     bool calm = false;
+    // The guide under a word typed in kana, and how it spells the keys.
+    bool guide = true;
+    romaji::Style spelling = romaji::Style::hepburn;
+    Input input = Input::romaji;
     // --words as given: a shipped list's name or a word source's path. The
     // program reads it into chosenWords before the window opens; without it
     // the game reads dat/name.dat.

@@ -1,5 +1,8 @@
 #include "game/romaji.h"
 
+#include "game/kana_keys.h"
+
+#include <algorithm>
 #include <optional>
 #include <stdexcept>
 #include <unordered_map>
@@ -89,6 +92,11 @@ std::string cp932Kana(const std::string &utf8, int line)
     return out;
 }
 
+// The guide's spellings of the Kunrei way, where the table's first row of
+// their kana is the Hepburn one.
+const char *const kunreiKeys[] = {"si", "zi", "ti", "tu", "hu", "sya", "syu", "syo", "sye", "zya",
+                                  "zyu", "zyo", "zye", "tya", "tyu", "tyo", "tye"};
+
 bool doubles(char c)
 {
     return std::string_view("bcdfghjklmpqrstvwxyz").find(c) != std::string_view::npos;
@@ -99,8 +107,10 @@ struct Table {
     std::unordered_map<std::string, size_t> byKeys;
     std::unordered_set<std::string> prefixes; // of any keys, the keys included
     std::unordered_set<std::string> waiting;  // prefixes of longer keys
-    // The rows by their first kana, longest kana first, then in the table's order.
+    // The rows by their first kana, longest kana first, then in the table's
+    // order; for the Kunrei way its spellings first among those of one kana.
     std::unordered_map<std::string, std::vector<size_t>> byFirstKana;
+    std::unordered_map<std::string, std::vector<size_t>> byFirstKanaKunrei;
 
     Table()
     {
@@ -141,6 +151,19 @@ struct Table {
                 ++pos;
             list.insert(list.begin() + static_cast<std::ptrdiff_t>(pos), i);
         }
+        std::unordered_set<std::string> kunrei;
+        for (const char *keys : kunreiKeys) {
+            if (!byKeys.count(keys))
+                throw std::logic_error(std::string("romaji table: no row for the Kunrei spelling ") + keys);
+            kunrei.insert(keys);
+        }
+        byFirstKanaKunrei = byFirstKana;
+        for (auto &entry : byFirstKanaKunrei)
+            std::stable_sort(entry.second.begin(), entry.second.end(), [&](size_t a, size_t b) {
+                if (rows[a].kana.size() != rows[b].kana.size())
+                    return rows[a].kana.size() > rows[b].kana.size();
+                return kunrei.count(rows[a].keys) > kunrei.count(rows[b].keys);
+            });
     }
 
     const Spelling *row(const std::string &keys) const
@@ -163,13 +186,14 @@ struct Option {
     size_t length;
 };
 
-std::vector<Option> optionsAt(const std::string &text, size_t at)
+std::vector<Option> optionsAt(const std::string &text, size_t at, Style style)
 {
     std::vector<Option> out;
     if (text.compare(at, 2, sokuon) == 0)
         out.push_back({nullptr, 2});
-    const auto found = table().byFirstKana.find(text.substr(at, 2));
-    if (found == table().byFirstKana.end())
+    const auto &byFirstKana = style == Style::kunrei ? table().byFirstKanaKunrei : table().byFirstKana;
+    const auto found = byFirstKana.find(text.substr(at, 2));
+    if (found == byFirstKana.end())
         return out;
     for (const size_t i : found->second) {
         const Spelling &row = table().rows[i];
@@ -204,7 +228,7 @@ std::optional<std::string> keysBefore(const Option &option, const std::string &n
 
 // For each place of the text, the guide's keys from there to the end: each
 // syllable in its first spelling that fits before the syllables after it.
-std::vector<std::string> spellingsFrom(const std::string &text)
+std::vector<std::string> spellingsFrom(const std::string &text, Style style)
 {
     std::vector<size_t> starts;
     for (size_t at = 0; at < text.size(); at += charLength(text, at))
@@ -213,7 +237,7 @@ std::vector<std::string> spellingsFrom(const std::string &text)
     for (auto start = starts.rbegin(); start != starts.rend(); ++start) {
         const size_t at = *start;
         bool found = false;
-        for (const Option &option : optionsAt(text, at)) {
+        for (const Option &option : optionsAt(text, at, style)) {
             const std::string &next = from[at + option.length];
             if (const auto keys = keysBefore(option, next)) {
                 from[at] = *keys + next;
@@ -230,12 +254,12 @@ std::vector<std::string> spellingsFrom(const std::string &text)
 }
 
 // The guide's keys for the text when they must begin with the keys given.
-std::optional<std::string> spellingStartingWith(const std::string &text, const std::string &begin)
+std::optional<std::string> spellingStartingWith(const std::string &text, const std::string &begin, Style style)
 {
     if (text.empty())
         return std::nullopt;
-    const std::vector<std::string> from = spellingsFrom(text);
-    for (const Option &option : optionsAt(text, 0)) {
+    const std::vector<std::string> from = spellingsFrom(text, style);
+    for (const Option &option : optionsAt(text, 0, style)) {
         const std::string &next = from[option.length];
         const auto keys = keysBefore(option, next);
         if (keys && (*keys + next).compare(0, begin.size(), begin) == 0)
@@ -285,11 +309,13 @@ std::string kanaFromUtf8(std::string_view utf8)
     return toCp932Kana(utf8, out) && isKana(out) ? out : std::string();
 }
 
-std::string spell(const std::string &target)
+std::string spell(const std::string &target, Style style)
 {
     if (!isKana(target))
         return target;
-    return spellingsFrom(hiraganaForm(target))[0];
+    if (style == Style::kana)
+        return kanaKeys::spell(hiraganaForm(target));
+    return spellingsFrom(hiraganaForm(target), style)[0];
 }
 
 std::string typed(const std::string &keys, const std::string &target)
@@ -306,6 +332,7 @@ void Converter::reset(const std::string &text, const std::string &target)
 {
     units_.clear();
     pending_.clear();
+    held_.clear();
     target_ = target;
     bool hiragana = false;
     bool katakana = false;
@@ -319,13 +346,37 @@ void Converter::reset(const std::string &text, const std::string &target)
 
 void Converter::type(std::string_view character)
 {
-    if (character.size() == 1 && character[0] >= 0x20 && character[0] <= 0x7E) {
+    if (style_ != Style::kana && character.size() == 1 && character[0] >= 0x20 && character[0] <= 0x7E) {
+        if (held_.empty()) {
+            heldFromUnit_ = units_.size();
+            heldFromPending_ = pending_;
+        }
+        held_ += character[0];
+        fitted_ = false;
         key(character[0]);
+        if (fitted_)
+            held_.clear();
         return;
     }
     while (!pending_.empty())
         settle();
     literal(character);
+    held_.clear();
+}
+
+void Converter::typeKana(const std::string &kana)
+{
+    if (kanaKeys::isSoundMark(kana) && !units_.empty() && units_.back().text.size() == 2) {
+        const Unit &last = units_.back();
+        const std::string made = kanaKeys::joined(hiraganaForm(last.text), kana);
+        if (!made.empty()) {
+            const std::string keys = last.keys + kana;
+            units_.pop_back();
+            put(made, keys);
+            return;
+        }
+    }
+    put(kana, kana);
 }
 
 void Converter::key(char c)
@@ -337,12 +388,15 @@ void Converter::key(char c)
     // The longest match wins: keys that may grow into a longer spelling wait.
     if (t.prefixes.count(keys)) {
         pending_ = keys;
-        if (const Spelling *row = t.row(keys); row && !t.waiting.count(keys))
+        if (const Spelling *row = t.row(keys); row && !t.waiting.count(keys)) {
             commit(*row);
+            fitted_ = true;
+        }
         return;
     }
     if (pending_.size() == 1 && pending_[0] == c && doubles(c)) {
         put(sokuon, pending_);
+        fitted_ = true;
         return;
     }
     if (pending_.empty()) {
@@ -405,7 +459,7 @@ void Converter::literal(std::string_view characters)
     for (size_t at = 0; at < characters.size();) {
         const size_t n = charLength(characters, at);
         const std::string one(characters.substr(at, n));
-        units_.push_back({one, isKana(one) ? spell(one) : one});
+        units_.push_back({one, isKana(one) ? spell(one, style_) : one});
         at += n;
     }
 }
@@ -419,8 +473,18 @@ size_t Converter::committedCharacters() const
     return n;
 }
 
+// Keys held are taken back as an input method takes back its letters not yet
+// made kana: a key cut from the keys before it is not left a letter.
 void Converter::backspace()
 {
+    if (!held_.empty()) {
+        held_.pop_back();
+        units_.erase(units_.begin() + static_cast<std::ptrdiff_t>(heldFromUnit_), units_.end());
+        pending_ = heldFromPending_;
+        for (const char c : held_)
+            key(c);
+        return;
+    }
     if (!pending_.empty()) {
         pending_.pop_back();
         return;
@@ -428,17 +492,25 @@ void Converter::backspace()
     if (units_.empty())
         return;
     Unit &unit = units_.back();
+    if (style_ == Style::kana && unit.text.size() == 2 && unit.keys.size() == 4
+        && kanaKeys::isSoundMark(std::string_view(unit.keys).substr(2))) {
+        const std::string base = unit.keys.substr(0, 2);
+        units_.pop_back();
+        put(base, base);
+        return;
+    }
     unit.text.erase(lastCharacterAt(unit.text));
     if (unit.text.empty())
         units_.pop_back();
     else
-        unit.keys = spell(unit.text);
+        unit.keys = spell(unit.text, style_);
 }
 
 void Converter::finish()
 {
     if (pending_ == "n")
         commit(*table().row("n"));
+    held_.clear();
 }
 
 std::string Converter::text() const
@@ -449,15 +521,30 @@ std::string Converter::text() const
     return out + pending_;
 }
 
+// On the kana layout, the sound mark that makes the last kana typed the
+// target's kana at that place; empty when there is none.
+std::string Converter::markAwaited(const Unit &unit, size_t at) const
+{
+    if (style_ != Style::kana || &unit != &units_.back() || unit.text.size() != 2 || at >= target_.size())
+        return {};
+    const std::string wanted = hiraganaForm(target_.substr(at, charLength(target_, at)));
+    for (const char *mark : {"\x81\x4A", "\x81\x4B"}) {
+        const std::string made = kanaKeys::joined(hiraganaForm(unit.text), mark);
+        if (!made.empty() && hiraganaForm(made) == wanted)
+            return mark;
+    }
+    return {};
+}
+
 bool Converter::onTrack() const
 {
     size_t at = 0;
     for (const Unit &unit : units_) {
         if (target_.compare(at, unit.text.size(), unit.text) != 0)
-            return false;
+            return !markAwaited(unit, at).empty();
         at += unit.text.size();
     }
-    return pending_.empty() || spellingStartingWith(hiraganaForm(target_.substr(at)), pending_).has_value();
+    return pending_.empty() || spellingStartingWith(hiraganaForm(target_.substr(at)), pending_, style_).has_value();
 }
 
 Guide Converter::guide() const
@@ -467,6 +554,11 @@ Guide Converter::guide() const
     bool onTrack = true;
     for (const Unit &unit : units_) {
         if (target_.compare(at, unit.text.size(), unit.text) != 0) {
+            if (const std::string mark = markAwaited(unit, at); !mark.empty()) {
+                guide.typed += unit.keys;
+                guide.rest = mark + kanaKeys::spell(hiraganaForm(target_.substr(at + charLength(target_, at))));
+                return guide;
+            }
             onTrack = false;
             break;
         }
@@ -474,14 +566,18 @@ Guide Converter::guide() const
         guide.typed += unit.keys;
     }
     const std::string rest = hiraganaForm(target_.substr(at));
+    if (style_ == Style::kana) {
+        guide.rest = kanaKeys::spell(rest);
+        return guide;
+    }
     if (onTrack && !pending_.empty()) {
-        if (const auto keys = spellingStartingWith(rest, pending_)) {
+        if (const auto keys = spellingStartingWith(rest, pending_, style_)) {
             guide.typed += pending_;
             guide.rest = keys->substr(pending_.size());
             return guide;
         }
     }
-    guide.rest = spellingsFrom(rest)[0];
+    guide.rest = spellingsFrom(rest, style_)[0];
     return guide;
 }
 

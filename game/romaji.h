@@ -19,6 +19,12 @@ struct Spelling {
 // The table's rows in its order: the first row of a kana is the guide's.
 const std::vector<Spelling> &spellings();
 
+// How a word in kana is typed and how the guide spells it: in romaji, the
+// guide spelling the Hepburn way (shi, tsu, chi, fu, ji, sha) or the Kunrei
+// way (si, tu, ti, hu, zi, sya); or on the JIS kana layout, a kana a key,
+// the guide showing the keys by their kana (game/kana_keys.h).
+enum class Style { hepburn, kunrei, kana };
+
 // Made only of hiragana, katakana and ー, and not empty: a word typed in romaji.
 bool isKana(std::string_view cp932);
 
@@ -42,14 +48,24 @@ public:
     // Starts from the box's text with nothing pending. The target's own
     // script decides between hiragana and katakana, character by character.
     void reset(const std::string &text, const std::string &target);
+    // The keys and the guide's spelling from the next reset on.
+    void setStyle(Style style) { style_ = style; }
+    Style style() const { return style_; }
 
     // One character typed: printable ASCII is a key (capitals as small
-    // letters); a key that fits no spelling, or any other character, stays
-    // as it was typed.
+    // letters); any other character stays as it was typed. A key that fits
+    // no spelling shows as its letter but is held, with the keys before it,
+    // until a spelling fits, RETURN comes or another character is typed.
     void type(std::string_view character);
-    // The last pending key, or else the last character of the text.
+    // A kana, sound mark or sign typed by a key of the kana layout: ゛ and ゜
+    // join the kana before them where they make a kana. Any other character
+    // is typed with type(), as it is.
+    void typeKana(const std::string &kana);
+    // The last key held, the text then as the keys before it give it; or
+    // else the last pending key; or else a sound mark joined to the last kana
+    // on the kana layout, or else the last character of the text.
     void backspace();
-    // RETURN: a lone pending n is ん.
+    // RETURN: a lone pending n is ん; keys held stay as their letters.
     void finish();
 
     // True while typing on can still give the target: the text so far is
@@ -60,6 +76,8 @@ public:
 
     std::string text() const; // the converted text, then the pending keys
     const std::string &pending() const { return pending_; }
+    // The keys typed since a spelling last fitted, while one did not.
+    const std::string &held() const { return held_; }
     const std::string &target() const { return target_; }
 
     // The guide for the target: the keys behind the text that is right so
@@ -80,16 +98,24 @@ private:
     void literal(std::string_view character);
     void settle();
     size_t committedCharacters() const;
+    std::string markAwaited(const Unit &unit, size_t at) const;
 
     std::vector<Unit> units_;
     std::string pending_;
+    // Keys held, and the units and keys pending from before the first of
+    // them: Backspace types the others again from there.
+    std::string held_;
+    size_t heldFromUnit_ = 0;
+    std::string heldFromPending_;
+    bool fitted_ = false;
     std::string target_;
     bool katakanaTarget_ = false;
+    Style style_ = Style::hepburn;
 };
 
 // The guide's spelling of a word before anything is typed: the keys of a
 // word in kana, a word in anything else itself.
-std::string spell(const std::string &target);
+std::string spell(const std::string &target, Style style = Style::hepburn);
 
 // The text that keys typed one by one for the target give, RETURN at the end.
 std::string typed(const std::string &keys, const std::string &target);

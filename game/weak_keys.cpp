@@ -1,6 +1,7 @@
 #include "game/weak_keys.h"
 
 #include "game/csv.h"
+#include "game/kana_keys.h"
 #include "game/romaji.h"
 
 #include <algorithm>
@@ -67,11 +68,14 @@ private:
     std::string text_;
 };
 
-// The box as the keys leave it, for a word in kana: the game's converter.
+// The box as the keys leave it, for a word in kana: the game's converter,
+// typed in romaji, or on the kana layout where the keys were its kana.
 class KanaBox {
 public:
-    KanaBox(const std::string &kana, const std::string &target) : characters_(characters(target))
+    KanaBox(const std::string &kana, const std::string &target, bool onKanaKeys)
+        : characters_(characters(target)), kanaKeys_(onKanaKeys)
     {
+        converter_.setStyle(onKanaKeys ? romaji::Style::kana : romaji::Style::hepburn);
         converter_.reset("", kana);
     }
     bool onTrack() const { return converter_.onTrack(); }
@@ -80,11 +84,16 @@ public:
         if (!onTrack())
             return {};
         const std::string rest = converter_.guide().rest;
-        return rest.empty() ? std::string() : keyName(rest.substr(0, 1));
+        if (rest.empty())
+            return {};
+        return kanaKeys_ ? kanaKeys::toUtf8(rest.substr(0, romaji::charLength(rest, 0))) : keyName(rest.substr(0, 1));
     }
     std::string within() const
     {
-        const size_t at = converter_.characters();
+        size_t at = converter_.characters();
+        // A sound mark still to come is typed for the kana already there.
+        if (kanaKeys_ && at > 0 && kanaKeys::isSoundMark(converter_.guide().rest.substr(0, 2)))
+            --at;
         return onTrack() && at < characters_.size() ? characters_[at] : std::string();
     }
     void press(const std::string &key)
@@ -94,6 +103,10 @@ public:
             return;
         }
         const std::string typed = typedBy(key);
+        if (kanaKeys_ && !kanaKeys::fromUtf8(typed).empty()) {
+            converter_.typeKana(kanaKeys::fromUtf8(typed));
+            return;
+        }
         if (typed.size() == 1) {
             converter_.type(typed);
             return;
@@ -107,7 +120,15 @@ public:
 private:
     romaji::Converter converter_;
     std::vector<std::string> characters_; // the target's, UTF-8
+    bool kanaKeys_;
 };
+
+// Keys recorded on the kana layout are its kana and signs, where romaji's are letters.
+bool typedOnKanaKeys(const std::vector<KeyPress> &keys)
+{
+    return std::any_of(keys.begin(), keys.end(),
+                       [](const KeyPress &k) { return !kanaKeys::fromUtf8(typedBy(k.key)).empty(); });
+}
 
 template <typename Box>
 std::vector<JudgedKey> judge(Box box, const std::vector<KeyPress> &keys)
@@ -141,7 +162,7 @@ std::vector<JudgedKey> judge(Box box, const std::vector<KeyPress> &keys)
 std::vector<JudgedKey> judgeKeys(const std::string &target, const std::vector<KeyPress> &keys)
 {
     const std::string kana = romaji::kanaFromUtf8(target);
-    return kana.empty() ? judge(LetterBox(target), keys) : judge(KanaBox(kana, target), keys);
+    return kana.empty() ? judge(LetterBox(target), keys) : judge(KanaBox(kana, target, typedOnKanaKeys(keys)), keys);
 }
 
 std::string keyOf(const std::string &recorded)

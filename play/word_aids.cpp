@@ -51,7 +51,9 @@ std::string TForm1::shownWord() const
 
 void TForm1::offerForTyping()
 {
-    inkey_l->setKanaTarget(romaji::isKana(word) ? word : std::string());
+    // With the player's input method the box stays an ordinary edit box.
+    const bool converted = options_.input != Input::ime && romaji::isKana(word);
+    inkey_l->setKanaTarget(converted ? word : std::string());
 }
 
 // Drawn with the word at each tick, and only for words with a reading or
@@ -59,7 +61,7 @@ void TForm1::offerForTyping()
 void TForm1::drawReadingAndGuide()
 {
     const bool written = shownWord() != word;
-    const bool guided = !word.empty() && inkey_l->converting();
+    const bool guided = options_.guide && !word.empty() && inkey_l->converting();
     if (!written && !guided)
         return;
     Canvas &canvas = cg->canvas();

@@ -69,6 +69,7 @@ private slots:
     void aKeyIsMistypedWhenTheBoxCanNoLongerBecomeTheWord();
     void weakKeysAreTheMostOftenMistypedThenTheSlowest();
     void aKanaIsChargedWithTheKeysTypedForIt();
+    void aSoundMarkIsChargedToTheKanaItJoins();
     void missedWordsComeWorstFirstWithTheLastWrongText();
     void theLastGamesAreChosenByTheirEnd();
     void aPracticeListStartsWithTheMissedWordsAndCoversTheFirstLevels();
@@ -205,6 +206,11 @@ void AnswersAndPractice::aKeyIsMistypedWhenTheBoxCanNoLongerBecomeTheWord_data()
     QTest::newRow("kana: a Backspace that mends the word") << "ねこ" << "n w BS e k o" << "e>w";
     QTest::newRow("kana: katakana by romaji") << "ケーキ" << "k e - k i" << "";
     QTest::newRow("kana: a capital key is its letter") << "ねこ" << "N E K O" << "";
+    // Keys of the kana layout, kept as the kana they typed.
+    QTest::newRow("kana keys typed right") << "がっこう" << "か ゛ っ こ う" << "";
+    QTest::newRow("kana keys: the wrong mark") << "パン" << "は ゛ BS ゜ ん" << "゜>゛";
+    QTest::newRow("kana keys: the wrong kana") << "ねこ" << "ね そ" << "こ>そ";
+    QTest::newRow("kana keys: a kana no mark mends") << "がっこう" << "き ゛" << "か>き";
 }
 
 void AnswersAndPractice::aKeyIsMistypedWhenTheBoxCanNoLongerBecomeTheWord()
@@ -241,14 +247,28 @@ void AnswersAndPractice::weakKeysAreTheMostOftenMistypedThenTheSlowest()
 void AnswersAndPractice::aKanaIsChargedWithTheKeysTypedForIt()
 {
     const std::vector<Answer> answers = {
-        answer("猫", "ねこ", AnswerOutcome::right, 0, 900, "n:100 e:200 k:300 l:400 BS:500 o:700", "ねkお"),
+        answer("猫", "ねこ", AnswerOutcome::right, 0, 900, "n:100 e:200 k:300 l:400 BS:500 o:700", "ねこ"),
         answer("きって", "きって", AnswerOutcome::right, 0, 900, "k:100 i:200 t:300 t:400 e:500", "きって"),
         answer("cat", "cat", AnswerOutcome::wrong, 0, 900, "x:100", "x"),
     };
     QStringList got;
     for (const KeyStat &k : kanaStats(answers))
         got << QStringLiteral("%1 %2/%3").arg(QString::fromStdString(k.key)).arg(k.mistyped).arg(k.presses);
-    QCOMPARE(got, QStringList({"こ 1/2", "き 0/2", "っ 0/2", "て 0/1", "ね 0/2"}));
+    // l is charged to こ; the Backspace takes it back alone, so the o after it is
+    // typed for こ too.
+    QCOMPARE(got, QStringList({"こ 1/3", "き 0/2", "っ 0/2", "て 0/1", "ね 0/2"}));
+}
+
+// On the kana layout a sound mark is typed for the kana it joins.
+void AnswersAndPractice::aSoundMarkIsChargedToTheKanaItJoins()
+{
+    const std::vector<Answer> answers = {
+        answer("パン", "パン", AnswerOutcome::right, 0, 900, "は:100 ゛:200 BS:300 ゜:400 ん:500", "パン"),
+    };
+    QStringList got;
+    for (const KeyStat &k : kanaStats(answers))
+        got << QStringLiteral("%1 %2/%3").arg(QString::fromStdString(k.key)).arg(k.mistyped).arg(k.presses);
+    QCOMPARE(got, QStringList({"パ 1/3", "ン 0/1"}));
 }
 
 void AnswersAndPractice::missedWordsComeWorstFirstWithTheLastWrongText()

@@ -58,6 +58,9 @@ private slots:
     void helpListsEveryPaceWithItsWordTime();
     void wordsNameTheListToPlay_data();
     void wordsNameTheListToPlay();
+    void theGuideIsShownAndSpelledAsAsked_data();
+    void theGuideIsShownAndSpelledAsAsked();
+    void inputChoosesHowAWordInKanaIsTyped();
     void theBuiltGameAnswersWithoutADisplay_data();
     void theBuiltGameAnswersWithoutADisplay();
     void aListTheGameCannotPlayStopsItBeforeAnyDisplay();
@@ -129,6 +132,18 @@ void CommandLineTest::wrongOptionsAreRefusedWithTheUsage_data()
                                    << "uchikomi: --words needs a NAME or FILE: default, japanese or a word source";
     QTest::newRow("an empty list name") << QStringList{"--words="}
                                         << "uchikomi: --words needs a NAME or FILE: default, japanese or a word source";
+    QTest::newRow("no guide setting") << QStringList{"--guide"} << "uchikomi: --guide needs on or off";
+    QTest::newRow("a guide setting that is neither") << QStringList{"--guide", "yes"}
+                                                     << "uchikomi: unknown guide setting 'yes': choose on or off";
+    QTest::newRow("no spelling named") << QStringList{"--spelling"}
+                                       << "uchikomi: --spelling needs a NAME: hepburn or kunrei";
+    QTest::newRow("an unknown spelling") << QStringList{"--spelling=nihon"}
+                                         << "uchikomi: unknown spelling 'nihon': choose hepburn or kunrei";
+    QTest::newRow("a spelling in capitals") << QStringList{"--spelling", "Kunrei"}
+                                            << "uchikomi: unknown spelling 'Kunrei': choose hepburn or kunrei";
+    QTest::newRow("no input named") << QStringList{"--input"} << "uchikomi: --input needs a NAME: romaji, kana or ime";
+    QTest::newRow("an unknown input") << QStringList{"--input=hiragana"}
+                                      << "uchikomi: unknown input 'hiragana': choose romaji, kana or ime";
 }
 
 void CommandLineTest::wrongOptionsAreRefusedWithTheUsage()
@@ -157,7 +172,9 @@ void CommandLineTest::helpListsEveryPaceWithItsWordTime()
                              "normal   25 ms a frame, a word on offer for 1.7 s (the default)\n",
                              "hard     16 ms a frame, a word on offer for 1.1 s\n",
                              "arcade   10 ms a frame, a word on offer for 0.69 s\n", "--calm", "--version",
-                             "--words NAME|FILE\n", "default or japanese", "typed in romaji"})
+                             "--words NAME|FILE\n", "default or japanese", "typed in romaji", "--guide on|off\n",
+                             "--spelling hepburn|kunrei\n", "kunrei (si, tu, ti,", "--input romaji|kana|ime\n",
+                             "JIS\n               kana layout"})
         QVERIFY2(out.contains(QLatin1String(line)), line);
     QCOMPARE(parse({"-h"}).out, help.out);
     // Help wins over whatever follows it; the version over what came before.
@@ -191,6 +208,40 @@ void CommandLineTest::wordsNameTheListToPlay()
     QVERIFY(line.run);
     QCOMPARE(QString::fromStdString(line.options.words), words);
     QVERIFY(line.options.chosenWords.empty());
+}
+
+void CommandLineTest::theGuideIsShownAndSpelledAsAsked_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<bool>("guide");
+    QTest::addColumn<bool>("kunrei");
+    QTest::newRow("nothing: shown, Hepburn") << QStringList() << true << false;
+    QTest::newRow("off") << QStringList{"--guide", "off"} << false << false;
+    QTest::newRow("on, with =") << QStringList{"--guide=on"} << true << false;
+    QTest::newRow("Kunrei") << QStringList{"--spelling", "kunrei"} << true << true;
+    QTest::newRow("Hepburn, with =") << QStringList{"--spelling=hepburn"} << true << false;
+    QTest::newRow("the last of each counts")
+        << QStringList{"--guide", "off", "--spelling", "kunrei", "--guide=on", "--spelling", "hepburn", "--guide", "off"}
+        << false << false;
+}
+
+void CommandLineTest::theGuideIsShownAndSpelledAsAsked()
+{
+    QFETCH(QStringList, args);
+    QFETCH(bool, guide);
+    QFETCH(bool, kunrei);
+    const CommandLine line = parse(args);
+    QVERIFY(line.run);
+    QCOMPARE(line.options.guide, guide);
+    QCOMPARE(line.options.spelling, kunrei ? romaji::Style::kunrei : romaji::Style::hepburn);
+}
+
+void CommandLineTest::inputChoosesHowAWordInKanaIsTyped()
+{
+    QCOMPARE(parse({}).options.input, Input::romaji);
+    QCOMPARE(parse({"--input", "kana"}).options.input, Input::kana);
+    QCOMPARE(parse({"--input=ime"}).options.input, Input::ime);
+    QCOMPARE(parse({"--input", "kana", "--input", "romaji"}).options.input, Input::romaji);
 }
 
 void CommandLineTest::theBuiltGameAnswersWithoutADisplay_data()

@@ -128,6 +128,7 @@ private slots:
     void theWordsColumnNamesTheListPlayed();
     void everyWordIsWrittenAfterTheGamesLineAndNoneWhilePlaying();
     void aWordWithAReadingIsKeptAsDrawnAndAsTyped();
+    void onTheKanaLayoutTheKeysAreKeptAsTheKanaTheyTyped();
     void aFailingAppendOfTheAnswersIsReportedOnce();
     void aScreenReaderIsToldTheWordTheBannerAndNotTheUnseenButtons();
 };
@@ -492,6 +493,34 @@ void HistoryFormTest::aWordWithAReadingIsKeptAsDrawnAndAsTyped()
     const QByteArrayList lines = answerLines(game);
     QCOMPARE(lines.size(), 2);
     QCOMPARE(lines[1].mid(lines[1].indexOf(',') + 1), QByteArray("猫,ねこ,right,100,600,n e k o x BS,100 200 300 400 500 600,ねこ"));
+}
+
+// With --input kana: , is ね, b こ, [ the voiced mark, which joins こ.
+void HistoryFormTest::onTheKanaLayoutTheKeysAreKeptAsTheKanaTheyTyped()
+{
+    TestClock clock;
+    Options options;
+    options.words = "kana.txt";
+    options.input = Input::kana;
+    options.chosenWords.assign(wordCount, ListedWord{sjis("ねこ"), sjis("猫")});
+    Game game(options);
+    game.start();
+    clock.now = 50100;
+    game.untilNewWord();
+    for (const char key : {',', 'b', '['}) {
+        clock.now += 100;
+        QTest::keyClick(game.form->inkey_l, key);
+    }
+    clock.now += 100;
+    QTest::keyClick(game.form->inkey_l, Qt::Key_Backspace);
+    QTest::keyClick(game.form->inkey_l, Qt::Key_Return);
+    game.frames(2);
+    QVERIFY(game.form->close());
+
+    QCOMPARE(game.history().games.at(0).keys, 3);
+    const QByteArrayList lines = answerLines(game);
+    QCOMPARE(lines.size(), 2);
+    QCOMPARE(lines[1].mid(lines[1].indexOf(',') + 1), QByteArray("猫,ねこ,right,100,400,ね こ ゛ BS,100 200 300 400,ねこ"));
 }
 
 // Written after the history, which still gets its line; the box names the file.

@@ -1,7 +1,8 @@
-// Words in kana typed in romaji with no input method: the edit box converts
-// the keys while such a word is on offer, the system's input method is off
-// meanwhile, the word is judged as ever, and the frame shows a word's
-// reading and a guide without touching any other pixel.
+// Words in kana typed in romaji, or on the JIS kana layout, with no input
+// method: the edit box converts the keys while such a word is on offer, the
+// system's input method is off meanwhile, the word is judged as ever, and
+// the frame shows a word's reading and a guide without touching any other
+// pixel.
 
 #include "game/game_state.h"
 #include "support/test_support.h"
@@ -28,9 +29,8 @@ struct KanaGame {
     BoxRecorder boxes;
     std::unique_ptr<TForm1> form;
 
-    explicit KanaGame(const ListedWord &entry, int32_t lv = 1, bool calm = false)
+    explicit KanaGame(const ListedWord &entry, int32_t lv = 1, bool calm = false, Options options = Options())
     {
-        Options options;
         options.calm = calm;
         options.words = "a list of one word";
         options.chosenWords.assign(maxEntries, entry);
@@ -111,6 +111,38 @@ QRect differing(const QImage &a, const QImage &b, int top, int bottom)
     return box;
 }
 
+// A key pressed as X reports it: its number for the place (the US layout's
+// character there given; ¥ and ろ for the two keys a US keyboard has not),
+// Shift where the character needs it, and the character as the text.
+void pressAt(Edit *edit, QChar c)
+{
+    static const QString places[] = {"1234567890-=", "qwertyuiop[]", "asdfghjkl;'", "zxcvbnm,./"};
+    static const QString shiftedPlaces[] = {"!@#$%^&*()_+", "QWERTYUIOP{}", "ASDFGHJKL:\"", "ZXCVBNM<>?"};
+    static const int firstOfRow[] = {10, 24, 38, 52};
+    int keycode = 0;
+    bool shift = false;
+    for (int row = 0; row < 4; ++row) {
+        if (places[row].contains(c))
+            keycode = firstOfRow[row] + static_cast<int>(places[row].indexOf(c));
+        if (shiftedPlaces[row].contains(c)) {
+            keycode = firstOfRow[row] + static_cast<int>(shiftedPlaces[row].indexOf(c));
+            shift = true;
+        }
+    }
+    if (c == u'\\' || c == u'|')
+        keycode = 51;
+    if (c == u'`' || c == u'~')
+        keycode = 49;
+    if (c == u'¥' || c == u'ろ')
+        keycode = c == u'¥' ? 132 : 97;
+    shift = shift || c == u'|' || c == u'~';
+    QVERIFY2(keycode != 0, qPrintable(QString(c)));
+    const QString text = keycode == 132 || keycode == 97 ? QStringLiteral("\\") : QString(c);
+    QKeyEvent press(QEvent::KeyPress, c.toUpper().unicode(), shift ? Qt::ShiftModifier : Qt::NoModifier,
+                    static_cast<quint32>(keycode), 0, 0, text);
+    QApplication::sendEvent(edit, &press);
+}
+
 const QRgb navy = qRgb(0, 0, 128);
 const QRgb silver = qRgb(192, 192, 192);
 const QRgb yellow = qRgb(255, 255, 0);
@@ -130,6 +162,11 @@ private slots:
     void theReadingAndTheGuideChangeNoOtherPixel_data();
     void theReadingAndTheGuideChangeNoOtherPixel();
     void theGuideShowsTheKeysTypedAndThoseToTypeReadably();
+    void theGuideIsLeftOutOrSpelledAsThePlayerChose();
+    void onTheKanaLayoutAKeyTypesTheKanaOfItsPlace_data();
+    void onTheKanaLayoutAKeyTypesTheKanaOfItsPlace();
+    void onTheKanaLayoutAWordIsGuidedAndJudged();
+    void withTheInputMethodOptionNoWordIsConverted();
     void theInputMethodIsOffExactlyWhileAKanaWordIsOnOffer_data();
     void theInputMethodIsOffExactlyWhileAKanaWordIsOnOffer();
     void switchingTheInputMethodOffLetsNothingItComposedIntoTheBox();
@@ -286,6 +323,122 @@ void KanaTypingTest::theReadingAndTheGuideChangeNoOtherPixel()
         QCOMPARE(aided[i].pixel(under.left(), under.top()), navy);
         QCOMPARE(aided[i].pixel(under.right(), under.bottom()), navy);
     }
+}
+
+// --guide off: the word with a reading differs from the same word typed as
+// written over the word alone. --spelling kunrei: the guide spells the
+// Kunrei way until a key says otherwise.
+void KanaTypingTest::theGuideIsLeftOutOrSpelledAsThePlayerChose()
+{
+    Options off;
+    off.guide = false;
+    std::vector<QImage> frames;
+    for (const bool reading : {false, true}) {
+        KanaGame game(reading ? withReading("猫", "ねこ") : ListedWord{sjis("猫"), std::string()}, 1, false, off);
+        QCOMPARE(game.edit()->converting(), reading);
+        game.tick();
+        frames.push_back(game.frame());
+    }
+    QCOMPARE(differing(frames[0], frames[1], 230, 500), QRect());
+    QVERIFY(!differing(frames[0], frames[1], 0, 230).isEmpty());
+
+    Options kunrei;
+    kunrei.spelling = romaji::Style::kunrei;
+    KanaGame game(kana("しゃしん"), 4, false, kunrei);
+    QCOMPARE(game.edit()->converter().guide().rest, std::string("syasin"));
+    QTest::keyClicks(game.edit(), "sh");
+    QCOMPARE(game.edit()->converter().guide().typed, std::string("sh"));
+    QCOMPARE(game.edit()->converter().guide().rest, std::string("asin"));
+    QTest::keyClicks(game.edit(), "a");
+    QCOMPARE(game.edit()->converter().guide().rest, std::string("sin"));
+}
+
+void KanaTypingTest::onTheKanaLayoutAKeyTypesTheKanaOfItsPlace_data()
+{
+    QTest::addColumn<QString>("keys"); // the US layout's characters at the places; \b is Backspace
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<bool>("placeOnly"); // keys a US keyboard has not: by X's number only
+    QTest::newRow("the number row") << "1234567890-=" << "ぬふあうえおやゆよわほへ" << false;
+    QTest::newRow("the number row with Shift") << "!@#$%^&*()_+" << "ぬふぁぅぇぉゃゅょをほへ" << false;
+    QTest::newRow("the top row") << "qwertyuiop" << "たていすかんなにらせ" << false;
+    QTest::newRow("the top row with Shift") << "QWERTYUIOP" << "たてぃすかんなにらせ" << false;
+    QTest::newRow("the home row") << "asdfghjkl;'\\" << "ちとしはきくまのりれけむ" << false;
+    QTest::newRow("the bottom row") << "zxcvbnm,./" << "つさそひこみもねるめ" << false;
+    QTest::newRow("the bottom row with Shift") << "ZXCVBNM<>?" << "っさそひこみも、。・" << false;
+    QTest::newRow("the marks and brackets") << "[]{}|" << "゛゜゛「」" << false;
+    QTest::newRow("ー and ろ left of 1") << "`~" << "ーろ" << false;
+    QTest::newRow("the yen and ro keys") << "¥ろ" << "ーろ" << true;
+    QTest::newRow("voiced and semi-voiced") << "t[f]f[4[" << "がぱばヴ" << false;
+    QTest::newRow("Backspace over a joined mark") << "t[\b" << "か" << false;
+    QTest::newRow("then over its kana") << "t[\b\b" << "" << false;
+    QTest::newRow("a kana after a joined one") << "t[y\b\b[" << "が" << false;
+}
+
+// The same keys by X's number for their place and, with none, by the US
+// layout's character; a word in hiragana on offer.
+void KanaTypingTest::onTheKanaLayoutAKeyTypesTheKanaOfItsPlace()
+{
+    QFETCH(QString, keys);
+    QFETCH(QString, box);
+    QFETCH(bool, placeOnly);
+    Options options;
+    options.input = Input::kana;
+    for (const bool byNumber : {true, false}) {
+        if (!byNumber && placeOnly)
+            continue;
+        KanaGame game(kana("ねこ"), 1, false, options);
+        QVERIFY(game.edit()->converting());
+        for (const QChar c : keys) {
+            if (c == u'\b')
+                QTest::keyClick(game.edit(), Qt::Key_Backspace);
+            else if (byNumber)
+                pressAt(game.edit(), c);
+            else
+                QTest::keyClick(game.edit(), c.toLatin1());
+        }
+        QVERIFY2(game.edit()->text() == sjis(box.toUtf8().constData()),
+                 qPrintable(QStringLiteral("%1: %2").arg(byNumber ? "by number" : "by character",
+                                                          QString::fromStdString(game.edit()->text()))));
+    }
+}
+
+// The guide shows the keys as their kana, and follows a mark taken back; a
+// katakana word typed on the layout is right.
+void KanaTypingTest::onTheKanaLayoutAWordIsGuidedAndJudged()
+{
+    Options options;
+    options.input = Input::kana;
+    KanaGame game(kana("パン"), 1, false, options);
+    QCOMPARE(game.edit()->converter().guide().rest, sjis("は゜ん"));
+    game.tick();
+    QVERIFY(countOf(game.frame(), QRect(0, 271, 500, 45), yellow) > 20);
+    for (const QChar c : QStringLiteral("f[")) // は゛: バ, not パ
+        pressAt(game.edit(), c);
+    QVERIFY(!game.edit()->converter().onTrack());
+    QTest::keyClick(game.edit(), Qt::Key_Backspace);
+    QCOMPARE(game.edit()->text(), sjis("ハ"));
+    QCOMPARE(game.edit()->converter().guide().typed, sjis("は"));
+    QCOMPARE(game.edit()->converter().guide().rest, sjis("゜ん"));
+    for (const QChar c : QStringLiteral("]y"))
+        pressAt(game.edit(), c);
+    QCOMPARE(game.edit()->text(), sjis("パン"));
+    QTest::keyClick(game.edit(), Qt::Key_Return);
+    QCOMPARE(phase, 100);
+}
+
+// --input ime: a word in kana is typed through the player's input method,
+// as any other word: nothing converted, no guide.
+void KanaTypingTest::withTheInputMethodOptionNoWordIsConverted()
+{
+    Options options;
+    options.input = Input::ime;
+    KanaGame game(kana("ねこ"), 1, false, options);
+    QVERIFY(!game.edit()->converting());
+    QVERIFY(takesInputMethod(game.edit()));
+    QTest::keyClicks(game.edit(), "neko");
+    QCOMPARE(game.edit()->text(), std::string("neko"));
+    game.tick();
+    QCOMPARE(countOf(game.frame(), QRect(0, 271, 500, 45), navy), 0);
 }
 
 // Keys typed in silver and keys to type in yellow on navy, 4.5 to 1 or more;

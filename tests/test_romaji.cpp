@@ -26,9 +26,10 @@ QString uni(const std::string &cp932)
 
 // Keys typed one by one for the target: '<' is Backspace, '\r' RETURN.
 // Text before a '|' was in the box before.
-romaji::Converter typed(const QString &keys, const QString &target)
+romaji::Converter typed(const QString &keys, const QString &target, romaji::Style style = romaji::Style::hepburn)
 {
     romaji::Converter converter;
+    converter.setStyle(style);
     converter.reset(cp(keys.section(u'|', 0, -2)), cp(target));
     for (const QChar c : keys.section(u'|', -1)) {
         if (c == u'<')
@@ -55,12 +56,14 @@ private slots:
     void keysGiveKanaAsAnInputMethodDoes();
     void everyRowOfTheTableGivesItsKana();
     void theTableHoldsBothInputMethodsSpellingsAndNoSymbol();
-    void backspaceTakesBackAPendingKeyOrElseAWholeKana_data();
-    void backspaceTakesBackAPendingKeyOrElseAWholeKana();
+    void backspaceTakesBackAKeyNotYetKanaOrElseAWholeKana_data();
+    void backspaceTakesBackAKeyNotYetKanaOrElseAWholeKana();
     void onlyHiraganaKatakanaAndTheLongVowelMarkAreKana_data();
     void onlyHiraganaKatakanaAndTheLongVowelMarkAreKana();
     void theGuideFollowsTheSpellingBeingTyped_data();
     void theGuideFollowsTheSpellingBeingTyped();
+    void theKunreiGuideSpellsTheKunreiWayUntilAKeySaysOtherwise_data();
+    void theKunreiGuideSpellsTheKunreiWayUntilAKeySaysOtherwise();
     void theGuideSpellingOfAnyKanaWordTypesThatWord();
 };
 
@@ -204,7 +207,7 @@ void RomajiTest::theTableHoldsBothInputMethodsSpellingsAndNoSymbol()
                 QVERIFY2(k == "n", k.c_str());
 }
 
-void RomajiTest::backspaceTakesBackAPendingKeyOrElseAWholeKana_data()
+void RomajiTest::backspaceTakesBackAKeyNotYetKanaOrElseAWholeKana_data()
 {
     QTest::addColumn<QString>("keys");
     QTest::addColumn<QString>("text");
@@ -219,9 +222,17 @@ void RomajiTest::backspaceTakesBackAPendingKeyOrElseAWholeKana_data()
     QTest::newRow("a letter that fit nothing") << "q1<" << "q" << "";
     QTest::newRow("nothing left") << "a<<<" << "" << "";
     QTest::newRow("typed again") << "kyo<<ki" << "き" << "ki";
+    // A key that fits no spelling is held with the keys before it.
+    QTest::newRow("a key that fit nothing, and the key before it kept") << "sr<o" << "そ" << "";
+    QTest::newRow("on the way of the word") << "kitp<te" << "きって" << "kitte";
+    QTest::newRow("a lone n held with the key after it") << "nw<e" << "ね" << "";
+    QTest::newRow("three keys held, two taken back") << "ksr<<o" << "こ" << "";
+    QTest::newRow("a spelling that fits ends the hold") << "sra<" << "s" << "";
+    QTest::newRow("RETURN ends it too: the letters stay") << "sr\r<o" << "sお" << "";
+    QTest::newRow("a character typed as it is ends it") << "srあ<<" << "s" << "";
 }
 
-void RomajiTest::backspaceTakesBackAPendingKeyOrElseAWholeKana()
+void RomajiTest::backspaceTakesBackAKeyNotYetKanaOrElseAWholeKana()
 {
     QFETCH(QString, keys);
     QFETCH(QString, text);
@@ -301,7 +312,43 @@ void RomajiTest::theGuideFollowsTheSpellingBeingTyped()
     QCOMPARE(QString::fromStdString(g.typed + "|" + g.rest), guide);
 }
 
-// Any word of kana: its guide spelling, typed key by key with RETURN, is the word.
+void RomajiTest::theKunreiGuideSpellsTheKunreiWayUntilAKeySaysOtherwise_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("guide"); // typed|rest
+
+    QTest::newRow("si, n") << "しんぶん" << "" << "|sinbun";
+    QTest::newRow("sh typed: shi") << "しんぶん" << "sh" << "sh|inbun";
+    QTest::newRow("tu") << "つくえ" << "" << "|tukue";
+    QTest::newRow("ts typed: tsu") << "つくえ" << "ts" << "ts|ukue";
+    QTest::newRow("ti, zu") << "ちず" << "" << "|tizu";
+    QTest::newRow("c typed: chi") << "ちず" << "c" << "c|hizu";
+    QTest::newRow("hu") << "ふね" << "" << "|hune";
+    QTest::newRow("f typed: fu") << "ふね" << "f" << "f|une";
+    QTest::newRow("zi and syo") << "じしょ" << "" << "|zisyo";
+    QTest::newRow("j typed: ji, the rest still the Kunrei way") << "じしょ" << "j" << "j|isyo";
+    QTest::newRow("sya") << "しゃしん" << "" << "|syasin";
+    QTest::newRow("zya, zyu") << "じゃじゅ" << "" << "|zyazyu";
+    QTest::newRow("tya before a small tsu") << "まっちゃ" << "" << "|mattya";
+    QTest::newRow("in katakana") << "シャツ" << "" << "|syatu";
+    QTest::newRow("what the Kunrei way would make another kana keeps its spelling") << "ぢづ" << "" << "|didu";
+    QTest::newRow("spellings both ways share") << "かめら" << "" << "|kamera";
+}
+
+void RomajiTest::theKunreiGuideSpellsTheKunreiWayUntilAKeySaysOtherwise()
+{
+    QFETCH(QString, target);
+    QFETCH(QString, keys);
+    QFETCH(QString, guide);
+    const romaji::Guide g = typed(keys, target, romaji::Style::kunrei).guide();
+    QCOMPARE(QString::fromStdString(g.typed + "|" + g.rest), guide);
+    if (keys.isEmpty())
+        QCOMPARE(QString::fromStdString(romaji::spell(cp(target), romaji::Style::kunrei)), guide.mid(1));
+}
+
+// Any word of kana: its guide spelling, either way, typed key by key with
+// RETURN, is the word.
 void RomajiTest::theGuideSpellingOfAnyKanaWordTypesThatWord()
 {
     std::vector<std::string> kana;
@@ -320,12 +367,14 @@ void RomajiTest::theGuideSpellingOfAnyKanaWordTypesThatWord()
         const size_t length = 1 + next(8);
         for (size_t i = 0; i < length; ++i)
             target += kana[next(kana.size())];
-        const std::string keys = romaji::spell(target);
+        const romaji::Style style = word % 2 ? romaji::Style::kunrei : romaji::Style::hepburn;
+        const std::string keys = romaji::spell(target, style);
         const std::string text = romaji::typed(keys, target);
         if (text != target)
             QFAIL(qPrintable(uni(target) + " spelled " + QString::fromStdString(keys) + " gives " + uni(text)));
         // Typed that way, the guide shows every key typed.
         romaji::Converter converter;
+        converter.setStyle(style);
         converter.reset("", target);
         for (const char c : keys)
             converter.type(std::string(1, c));

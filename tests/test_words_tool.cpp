@@ -444,6 +444,16 @@ void WordsToolTest::wrongCommandLinesGetTheUsageAndStatusTwo_data()
                                         << "uchikomi-words: an empty argument names no file";
     QTest::newRow("a control sequence") << QStringList{"--\x1b[2J"} << 2
                                         << "uchikomi-words: unknown option '--\\x1B[2J'";
+    QTest::newRow("a spelling without --spell") << QStringList{"--spelling", "kunrei", "words.txt", "name.dat"} << 2
+                                                << "uchikomi-words: --spelling goes with --spell: it chooses the keys printed";
+    QTest::newRow("an unknown spelling") << QStringList{"--spell", "--spelling=nihon", "words.txt"} << 2
+                                         << "uchikomi-words: unknown spelling 'nihon': choose hepburn or kunrei";
+    QTest::newRow("no spelling named") << QStringList{"--spell", "words.txt", "--spelling"} << 2
+                                       << "uchikomi-words: --spelling needs a NAME: hepburn or kunrei";
+    QTest::newRow("an input without --spell") << QStringList{"words.txt", "name.dat", "--input=kana"} << 2
+                                              << "uchikomi-words: --input goes with --spell: it chooses the keys printed";
+    QTest::newRow("an input that shows no guide") << QStringList{"--spell", "words.txt", "--input", "ime"} << 2
+                                                  << "uchikomi-words: unknown input 'ime': choose romaji or kana";
     QTest::newRow("help, whatever follows") << QStringList{"--help", "--bogus", ""} << 0 << "";
     QTest::newRow("help after the files") << QStringList{"words.txt", "name.dat", "-h"} << 0 << "";
 }
@@ -639,6 +649,16 @@ void WordsToolTest::spellPrintsEachWordWithTheKeysOfItsGuide()
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(run.out, QString::fromUtf8("東京\ttoukyou\nきんえん\tkinnen\nカメラ\tkamera\ncat\tcat\n学校\t学校\n"));
     QVERIFY2(!run.err.contains("error"), qPrintable(run.err));
+    writeFile(dir.filePath("styles.txt"), "\xE3\x81\x97\xE3\x82\x83\xE3\x81\xA1\xE3\x81\xA4\xE3\x81\xB5\n");
+    QCOMPARE(runTool(dir.path(), {"--spell", "styles.txt", "--spelling", "hepburn"}).out,
+             QString::fromUtf8("しゃちつふ\tshachitsufu\n"));
+    QCOMPARE(runTool(dir.path(), {"--spelling=kunrei", "--spell", "styles.txt"}).out,
+             QString::fromUtf8("しゃちつふ\tsyatituhu\n"));
+    QCOMPARE(runTool(dir.path(), {"--spell", "words.txt", "--input", "kana"}).out,
+             QString::fromUtf8("東京\tとうきょう\nきんえん\tきんえん\nカメラ\tかめら\ncat\tcat\n学校\t学校\n"));
+    writeFile(dir.filePath("marks.txt"), "\xE3\x81\x8C\xE3\x81\xA3\xE3\x81\x93\xE3\x81\x86\n");
+    QCOMPARE(runTool(dir.path(), {"--spell", "marks.txt", "--input=kana"}).out, QString::fromUtf8("がっこう\tか゛っこう\n"));
+    QCOMPARE(runTool(dir.path(), {"--spell", "marks.txt", "--input=romaji"}).out, QString::fromUtf8("がっこう\tgakkou\n"));
     QVERIFY(!QFile::exists(dir.filePath("name.dat")));
 
     writeFile(dir.filePath("bad.txt"), "neko\tko\n");

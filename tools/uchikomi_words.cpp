@@ -35,7 +35,8 @@ constexpr int noDictionary = 3;
 
 const char *const usage =
     "usage: uchikomi-words WORDS.txt NAME.dat\n"
-    "       uchikomi-words --spell WORDS.txt\n"
+    "       uchikomi-words --spell WORDS.txt [--spelling hepburn|kunrei]\n"
+    "                      [--input romaji|kana]\n"
     "       uchikomi-words --read TEXT.txt [WORDS.txt]\n"
     "       uchikomi-words --help | --version\n"
     "Reads WORDS.txt, UTF-8 text with one word a line, and writes NAME.dat, the\n"
@@ -58,6 +59,15 @@ const char *const usage =
     "               with its line on the standard error and left out. Needs\n"
     "               the dictionary mecab-ipadic-utf8 as MeCab's (mecabrc);\n"
     "               without it the status is 3\n"
+    "  --spelling hepburn|kunrei\n"
+    "               with --spell, the romaji the guide shows before a key is\n"
+    "               typed: hepburn (shi, tsu, chi, fu, ji, sha; the default) or\n"
+    "               kunrei (si, tu, ti, hu, zi, sya), as uchikomi --spelling\n"
+    "  --input romaji|kana\n"
+    "               with --spell, the keys for romaji (the default) or for the\n"
+    "               JIS kana layout, each written as its kana (ga as ka and\n"
+    "               the voiced sound mark), as uchikomi --input kana has the\n"
+    "               guide show them\n"
     "  --help, -h   show this text\n"
     "  --version    show the version\n";
 
@@ -81,7 +91,7 @@ int badCommandLine(const std::string &problem)
 
 // Reads and checks LIST as for writing it, then prints each word as written,
 // a tab and its guide's keys.
-int spell(const char *source)
+int spell(const char *source, romaji::Style style)
 {
     QByteArray utf8;
     if (const std::string problem = readWordSource(source, utf8); !problem.empty()) {
@@ -96,7 +106,7 @@ int spell(const char *source)
     for (size_t i = 0; i < check.encoded.size(); ++i) {
         const std::string &written = check.written[i].empty() ? check.encoded[i] : check.written[i];
         std::printf("%s\t%s\n", toUnicode(written).toStdString().c_str(),
-                    toUnicode(romaji::spell(check.encoded[i])).toStdString().c_str());
+                    toUnicode(romaji::spell(check.encoded[i], style)).toStdString().c_str());
     }
     return written;
 }
@@ -245,8 +255,10 @@ int main(int argc, char *argv[])
     std::vector<const char *> files;
     bool spelling = false;
     bool reading = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
+    const romaji::Style *style = nullptr;
+    const Input *input = nullptr;
+    for (Arguments args(argc, argv); args.more();) {
+        const std::string_view arg = args.current();
         if (arg == "--help" || arg == "-h") {
             std::fputs(usage, stdout);
             return written;
@@ -257,17 +269,38 @@ int main(int argc, char *argv[])
         }
         if (arg == "--spell") {
             spelling = true;
+            args.next();
+            continue;
+        }
+        std::string value;
+        bool missing = false;
+        if (args.value("--spelling", value, missing)) {
+            if (missing)
+                return badCommandLine("--spelling needs a NAME: hepburn or kunrei");
+            style = styleNamed(value);
+            if (!style)
+                return badCommandLine("unknown spelling '" + printableArgument(value) + "': choose hepburn or kunrei");
+            continue;
+        }
+        if (args.value("--input", value, missing)) {
+            if (missing)
+                return badCommandLine("--input needs a NAME: romaji or kana");
+            input = inputNamed(value);
+            if (!input || *input == Input::ime)
+                return badCommandLine("unknown input '" + printableArgument(value) + "': choose romaji or kana");
             continue;
         }
         if (arg == "--read") {
             reading = true;
+            args.next();
             continue;
         }
         if (arg.empty())
             return badCommandLine("an empty argument names no file");
         if (arg[0] == '-')
-            return badCommandLine("unknown option '" + shown(argv[i]) + "'");
-        files.push_back(argv[i]);
+            return badCommandLine("unknown option '" + printableArgument(arg) + "'");
+        files.push_back(arg.data());
+        args.next();
     }
     if (spelling && reading)
         return badCommandLine("--spell and --read do not go together");
@@ -278,12 +311,16 @@ int main(int argc, char *argv[])
         }
         return readWords(files[0], files.size() == 2 ? files[1] : nullptr);
     }
+    if ((style || input) && !spelling)
+        return badCommandLine(std::string(style ? "--spelling" : "--input")
+                              + " goes with --spell: it chooses the keys printed");
     if (spelling) {
         if (files.size() != 1) {
             std::fputs(usage, stderr);
             return badCommandLineStatus;
         }
-        return spell(files[0]);
+        const romaji::Style romajiStyle = style ? *style : romaji::Style::hepburn;
+        return spell(files[0], input && *input == Input::kana ? romaji::Style::kana : romajiStyle);
     }
     if (files.size() != 2) {
         std::fputs(usage, stderr);

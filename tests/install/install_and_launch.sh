@@ -126,7 +126,8 @@ desktop-file-validate "$entry" || rw_fail "the installed desktop entry does not 
 launcher="\"$LOCAL/bin/uchikomi\""
 commands=$(grep '^Exec=' "$entry")
 [ "$commands" = "$(printf 'Exec=%s%s\n' "$launcher" '' "$launcher" ' --pace easy' "$launcher" ' --pace hard' \
-                      "$launcher" ' --pace arcade' "$launcher" ' --calm' "$launcher" ' --words japanese' "$launcher" ' --words practice' \
+                      "$launcher" ' --pace arcade' "$launcher" ' --calm' "$launcher" ' --words japanese' \
+                      "$launcher" ' --words japanese --input kana' "$launcher" ' --words practice' \
                       "\"$LOCAL/bin/uchikomi-progress\"" '')" ] ||
     rw_fail "the installed entry runs: $commands"
 grep -qxF "TryExec=$LOCAL/bin/uchikomi" "$entry" || rw_fail "$(grep '^TryExec=' "$entry")"

@@ -62,7 +62,8 @@ links=$(find "$ROOT" -type l -lname '/*' -printf '%P -> %l\n')
 [ -z "$links" ] || rw_fail "links by absolute path: $links"
 desktop-file-validate "$ROOT/usr/share/applications/io.github.uchikomi.Uchikomi.desktop" ||
     rw_fail "the installed desktop entry does not validate"
-for command in 'uchikomi --calm' 'uchikomi --words japanese' 'uchikomi --words practice' uchikomi-progress; do
+for command in 'uchikomi --calm' 'uchikomi --words japanese' 'uchikomi --words japanese --input kana' \
+               'uchikomi --words practice' uchikomi-progress; do
     grep -qx "Exec=/usr/games/$command" "$ROOT/usr/share/applications/io.github.uchikomi.Uchikomi.desktop" ||
         rw_fail "the desktop entry runs no /usr/games/$command: $(grep '^Exec=' "$ROOT/usr/share/applications/io.github.uchikomi.Uchikomi.desktop")"
 done

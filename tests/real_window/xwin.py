@@ -28,6 +28,8 @@ whose top-left 500x500 pixels are the play-field.
   no-box MAIN SECONDS          waits until no further window shows
   window-shot WID OUT.ppm      save the whole client area of any window
   same-shots A.ppm B.ppm       the two pictures are the same pixel for pixel
+  keycode KEYSYM               prints the keycode the display's layout gives
+                               the keysym, as xdotool looks it up
 
 Each check exits 0 when it holds, otherwise 1 with a message on stderr and,
 when $RW_FAIL_SHOT is set, the last grab saved there as a PNG.
@@ -220,6 +222,10 @@ class Display:
                                          ctypes.POINTER(ctypes.c_ulong),
                                          ctypes.POINTER(ctypes.c_void_p)]
         x.XFree.argtypes = [ctypes.c_void_p]
+        x.XStringToKeysym.restype = ctypes.c_ulong
+        x.XStringToKeysym.argtypes = [ctypes.c_char_p]
+        x.XKeysymToKeycode.restype = ctypes.c_ubyte
+        x.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
         x.XSetErrorHandler(_on_x_error)
         self.x = x
         self.dpy = x.XOpenDisplay(None)
@@ -448,6 +454,13 @@ def main(argv):
         if differ:
             fail("%d pixels differ, the first at (%d,%d)"
                  % (len(differ), differ[0] % width, differ[0] // width))
+        return 0
+
+    if command == "keycode":
+        keysym = display.x.XStringToKeysym(args[0].encode())
+        if not keysym:
+            fail("no keysym %s" % args[0])
+        print(display.x.XKeysymToKeycode(display.dpy, keysym))
         return 0
 
     window = int(args[0], 0)
