@@ -4,11 +4,12 @@
 # which is written after it.
 #
 # A save takes well under a millisecond, so it is stretched: the game runs
-# under strace, which holds every fsync 0.3 s before it starts and every
-# rename 0.3 s after it is done. Each round sends the close request, waits
+# under strace, which holds every fsync 0.6 s before it starts and every
+# rename 0.6 s after it is done. Each round sends the close request, waits
 # until strace logs the opening of the temporary records file, and kills the
-# game a little later each time, 0 to 1.3 s into a save that now takes some
-# 1.2 s. strace's log then says which steps had finished, and the files must
+# game a little later each time, 0 to 2.6 s into a save that now takes some
+# 2.4 s; a loaded machine may see the opening a few tenths late. strace's
+# log then says which steps had finished, and the files must
 # agree with it.
 #
 #   killed_while_saving.sh DIST
@@ -59,11 +60,11 @@ rename_seen() {
 asan_options=$ASAN_OPTIONS
 export ASAN_OPTIONS=detect_leaks=0
 RW_PREFIX=(strace -f -qq -e signal=none -o "$LOG" -e trace=openat,fsync,rename
-           -e inject=fsync:delay_enter=300ms -e inject=rename:delay_exit=300ms --)
+           -e inject=fsync:delay_enter=600ms -e inject=rename:delay_exit=600ms --)
 
 declare -A seen=()
 rounds=0
-for tenths in 0 1 2 3 4 5 6 7 8 9 10 11 12 13; do
+for tenths in 0 2 4 6 8 10 12 14 16 18 20 22 24 26; do
     printf "$OLD_RECORDS" >"$GAME/dat/my.dat"
     printf "$OLD_SUMMARY" >"$GAME/ハイスコア.txt"
     : >"$LOG"
