@@ -100,8 +100,8 @@ private slots:
     void thePointsTextsAreAquaOnTheirBrush();
     void theWordShowsOnEveryFrameBelowGameOver_data();
     void theWordShowsOnEveryFrameBelowGameOver();
-    void eachFrameIsPaintedOnceAndBannersAtOnce_data();
-    void eachFrameIsPaintedOnceAndBannersAtOnce();
+    void eachFrameAndKeyIsPaintedOnce_data();
+    void eachFrameAndKeyIsPaintedOnce();
     void shakingFramesArePaintedWholeAfterSmallPaints();
     void framesOfTheRunningTimersArePaintedOnceWithThePanel_data();
     void framesOfTheRunningTimersArePaintedOnceWithThePanel();
@@ -614,39 +614,34 @@ void FrameTickTest::theWordShowsOnEveryFrameBelowGameOver()
     QCOMPARE(countOf(field, cell, aqua) > 10, shown);
 }
 
-void FrameTickTest::eachFrameIsPaintedOnceAndBannersAtOnce_data()
+void FrameTickTest::eachFrameAndKeyIsPaintedOnce_data()
 {
     QTest::addColumn<int>("at");
     QTest::addColumn<bool>("key");
-    QTest::addColumn<QRect>("atOnce"); // what is painted before the handler returns
-    QTest::addColumn<QRect>("later");  // what the event loop paints after it, but the edit box
+    QTest::addColumn<QRect>("later"); // what the event loop paints after the handler, but the edit box
     const QRect field(0, 0, 500, 500);
-    const QRect meter(120, 0, 370, 30);
-    // The word flashes in its cell (worked out in the test, in the form's faces) and no more;
-    // the edit box then shows the key by itself.
-    QTest::newRow("a key while a word is on offer") << 10 << true << QRect(0, 0, 1, 1) << QRect();
-    QTest::newRow("new word") << 1 << false << QRect() << field;
-    QTest::newRow("word on offer") << 10 << false << QRect() << field;
-    QTest::newRow("end of COOL") << 109 << false << QRect() << field;
-    // A banner is on screen when the tick's Update returns; then only the meter drawn after it.
-    QTest::newRow("MISS") << 70 << false << field << meter;
-    QTest::newRow("COOL") << 100 << false << field << meter;
-    QTest::newRow("NEXT LEVEL") << 200 << false << field << meter;
-    QTest::newRow("GAMEOVER") << 300 << false << field << meter;
-    QTest::newRow("CLEAR") << 400 << false << field << meter;
+    // The word flashes in its cell (worked out in the test, in the form's faces) and no more,
+    // painted with the edit box's echo of the key.
+    QTest::newRow("a key while a word is on offer") << 10 << true << QRect();
+    QTest::newRow("new word") << 1 << false << field;
+    QTest::newRow("word on offer") << 10 << false << field;
+    QTest::newRow("end of COOL") << 109 << false << field;
+    // A banner's frame draws the banner and then the meter over it: one paint of both.
+    QTest::newRow("MISS") << 70 << false << field;
+    QTest::newRow("COOL") << 100 << false << field;
+    QTest::newRow("NEXT LEVEL") << 200 << false << field;
+    QTest::newRow("GAMEOVER") << 300 << false << field;
+    QTest::newRow("CLEAR") << 400 << false << field;
 }
 
-void FrameTickTest::eachFrameIsPaintedOnceAndBannersAtOnce()
+void FrameTickTest::eachFrameAndKeyIsPaintedOnce()
 {
-    // One paint of the field for a frame: at once for a banner and a key's flash, by the event
-    // loop for the others, and never the same frame again.
+    // One paint of the field for a frame and for a key, by the event loop once the handler
+    // is done, and never the same frame again.
     QFETCH(int, at);
     QFETCH(bool, key);
-    QFETCH(QRect, atOnce);
     QFETCH(QRect, later);
     Game g;
-    if (key)
-        atOnce = textCell("dog", 20, 0, 230, true);
     QVERIFY(QTest::qWaitForWindowExposed(g.form.get()));
     // Only the frame of this test is drawn.
     for (Timer *timer : {g.form->Timer1, g.form->Timer3, g.form->Timer4})
@@ -656,7 +651,7 @@ void FrameTickTest::eachFrameIsPaintedOnceAndBannersAtOnce()
     phase = at;
     randomGen.seed = 20240611u;
     if (key)
-        g.tick();
+        g.form->runFrame();
     for (int i = 0; i < 3; ++i)
         QCoreApplication::processEvents();
     PaintCounter counter;
@@ -664,19 +659,21 @@ void FrameTickTest::eachFrameIsPaintedOnceAndBannersAtOnce()
     if (key)
         QTest::keyClick(g.form->inkey_l, 'd');
     else
-        g.tick();
-    QCOMPARE(counter.paints, atOnce.isNull() ? 0 : 1);
-    if (!atOnce.isNull())
-        QVERIFY2(counter.painted.boundingRect().contains(atOnce),
-                 qPrintable(QStringLiteral("painted %1").arg(QDebug::toString(counter.painted))));
-    if (key) // the flash, its glyphs leaning out of the cell, and no more of the field
-        QVERIFY(atOnce.adjusted(-atOnce.height(), -3, atOnce.height(), 3).contains(counter.painted.boundingRect()));
-    counter.reset();
+        g.form->runFrame();
+    QCOMPARE(counter.paints, 0);
     for (int i = 0; i < 3; ++i)
         QCoreApplication::processEvents();
-    QCOMPARE(counter.paints, later.isNull() ? 0 : 1);
-    // The edit box fills itself: the field under it is never painted.
-    QCOMPARE(counter.painted, QRegion(later).subtracted(g.form->inkey_l->geometry()));
+    QCOMPARE(counter.paints, 1);
+    if (key) {
+        // The flash, its glyphs leaning out of the cell, and no more of the field.
+        const QRect cell = textCell("dog", 20, 0, 230, true);
+        QVERIFY2(counter.painted.boundingRect().contains(cell),
+                 qPrintable(QStringLiteral("painted %1").arg(QDebug::toString(counter.painted))));
+        QVERIFY(cell.adjusted(-cell.height(), -3, cell.height(), 3).contains(counter.painted.boundingRect()));
+    } else {
+        // The edit box fills itself: the field under it is never painted.
+        QCOMPARE(counter.painted, QRegion(later).subtracted(g.form->inkey_l->geometry()));
+    }
 }
 
 void FrameTickTest::shakingFramesArePaintedWholeAfterSmallPaints()
