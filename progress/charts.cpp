@@ -337,7 +337,24 @@ void ProgressCharts::setChart(QChartView *view, QChart *chart)
 }
 
 void ProgressCharts::setGames(const std::vector<PlayedGame> &games, const std::string &pace,
-                             const std::string &today)
+                              const std::string &today)
+{
+    setTexts(games, pace, today);
+    const size_t n = games.size();
+    std::vector<std::optional<double>> speed(n), right(n), score(n), level(n);
+    for (size_t i = 0; i < n; ++i) {
+        speed[i] = keysPerMinute(games[i]);
+        right[i] = accuracy(games[i]);
+        score[i] = games[i].score;
+        level[i] = games[i].level;
+    }
+    setSpeedChart(speed, right);
+    setScoreChart(score, level);
+    score_->setAccessibleDescription(scoreDescription(games));
+}
+
+// The heading, the best game and today's summary above the charts.
+void ProgressCharts::setTexts(const std::vector<PlayedGame> &games, const std::string &pace, const std::string &today)
 {
     const size_t n = games.size();
     const QString paceName = QString::fromStdString(pace);
@@ -362,16 +379,14 @@ void ProgressCharts::setGames(const std::vector<PlayedGame> &games, const std::s
                                          .arg(day.games)
                                          .arg(day.bestScore)
                                          .arg(speedAndAccuracy(day.keysPerMinute, day.accuracy)));
+}
 
-    std::vector<std::optional<double>> speed(n), right(n), score(n), level(n);
-    for (size_t i = 0; i < n; ++i) {
-        speed[i] = keysPerMinute(games[i]);
-        right[i] = accuracy(games[i]);
-        score[i] = games[i].score;
-        level[i] = games[i].level;
-    }
+// Keys a minute and accuracy, game by game, with their moving averages.
+void ProgressCharts::setSpeedChart(const std::vector<std::optional<double>> &speed,
+                                   const std::vector<std::optional<double>> &right)
+{
+    const size_t n = speed.size();
     const size_t run = gamesAPoint(n, maxPoints);
-
     const std::vector<ChartPoint> speedPoints = chartPoints(speed, maxPoints);
     const std::vector<ChartPoint> speedAverage = chartPoints(movingAverage(speed, averageOf), maxPoints);
     QChart *chart = newChart(speedTitle);
@@ -394,10 +409,17 @@ void ProgressCharts::setGames(const std::vector<PlayedGame> &games, const std::s
            x, percent);
     setChart(speed_, chart);
     speed_->setAccessibleDescription(speedDescription(speed, right));
+}
 
+// The score and the level reached, game by game.
+void ProgressCharts::setScoreChart(const std::vector<std::optional<double>> &score,
+                                   const std::vector<std::optional<double>> &level)
+{
+    const size_t n = score.size();
+    const size_t run = gamesAPoint(n, maxPoints);
     const std::vector<ChartPoint> scorePoints = chartPoints(score, maxPoints);
-    chart = newChart(scoreTitle);
-    x = gamesAxis(n);
+    QChart *chart = newChart(scoreTitle);
+    QValueAxis *x = gamesAxis(n);
     QValueAxis *points = roundAxis(QStringLiteral("スコア（点）"), scorePoints, 100);
     QValueAxis *levels = boundedAxis(QStringLiteral("到達レベル"), 10, 2);
     chart->addAxis(x, Qt::AlignBottom);
@@ -409,7 +431,6 @@ void ProgressCharts::setGames(const std::vector<PlayedGame> &games, const std::s
     attach(chart, dots(QStringLiteral("到達レベル（%1）").arg(perGame(run)), levelColour, chartPoints(level, maxPoints)),
            x, levels);
     setChart(score_, chart);
-    score_->setAccessibleDescription(scoreDescription(games));
 }
 
 QString saveCharts(const std::vector<PlayedGame> &games, const std::string &pace, const std::string &today,

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QWidget>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,9 @@ public:
     void setGames(const std::vector<PlayedGame> &games, const std::string &pace, const std::string &today);
 
 private:
+    void setTexts(const std::vector<PlayedGame> &games, const std::string &pace, const std::string &today);
+    void setSpeedChart(const std::vector<std::optional<double>> &speed, const std::vector<std::optional<double>> &right);
+    void setScoreChart(const std::vector<std::optional<double>> &score, const std::vector<std::optional<double>> &level);
     void setChart(QChartView *view, QChart *chart);
 
     QLabel *heading_;
