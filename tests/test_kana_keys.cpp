@@ -3,6 +3,7 @@
 // with Shift and without, ゛ and ゜ joined to the kana before them and taken
 // back first, and the guide's keys written as their kana.
 
+#include "support/cp932.h"
 #include "game/kana_keys.h"
 #include "game/romaji.h"
 
@@ -14,17 +15,6 @@
 
 namespace {
 
-std::string cp(const QString &text)
-{
-    QStringEncoder encoder("windows-31j");
-    return QByteArray(encoder.encode(text)).toStdString();
-}
-
-QString uni(const std::string &cp932)
-{
-    QStringDecoder decoder("windows-31j");
-    return decoder.decode(QByteArray::fromStdString(cp932));
-}
 
 // Kana typed one by one on the layout for the target: '<' is Backspace.
 romaji::Converter typedOnKeys(const QString &kana, const QString &target)

@@ -1,4 +1,5 @@
 #include "tools/dictionary.h"
+#include "support/words_tool_run.h"
 #include "tools/word_list_check.h"
 
 #include <QtTest>
@@ -11,40 +12,13 @@
 
 namespace {
 
-struct Run {
-    int exitCode;
-    QString out;
-    QString err;
-};
-
 // Runs the built tool in dir, with MECABRC set when rc is given.
 Run runTool(const QString &dir, const QStringList &arguments, const QString &rc = {})
 {
-    QProcess tool;
-    tool.setWorkingDirectory(dir);
-    if (!rc.isEmpty()) {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("MECABRC"), rc);
-        tool.setProcessEnvironment(environment);
-    }
-    tool.start(QStringLiteral(UCHIKOMI_WORDS_TOOL), arguments);
-    if (!tool.waitForFinished(60000) || tool.exitStatus() != QProcess::NormalExit)
-        return {-1, {}, QStringLiteral("the tool did not finish")};
-    return {tool.exitCode(), QString::fromUtf8(tool.readAllStandardOutput()),
-            QString::fromUtf8(tool.readAllStandardError())};
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    QProcessEnvironment added;
+    if (!rc.isEmpty())
+        added.insert(QStringLiteral("MECABRC"), rc);
+    return runWordsTool(dir, arguments, added);
 }
 
 // The fixture with a line that is not UTF-8 after it.

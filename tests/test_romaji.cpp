@@ -2,6 +2,7 @@
 // spellings of the two mainstream romaji tables, the longest match, っ and ん
 // as an input method makes them, Backspace, and the guide.
 
+#include "support/cp932.h"
 #include "game/romaji.h"
 
 #include <QStringDecoder>
@@ -12,17 +13,6 @@
 
 namespace {
 
-std::string cp(const QString &text)
-{
-    QStringEncoder encoder("windows-31j");
-    return QByteArray(encoder.encode(text)).toStdString();
-}
-
-QString uni(const std::string &cp932)
-{
-    QStringDecoder decoder("windows-31j");
-    return decoder.decode(QByteArray::fromStdString(cp932));
-}
 
 // Keys typed one by one for the target: '<' is Backspace, '\r' RETURN.
 // Text before a '|' was in the box before.

@@ -1,5 +1,6 @@
 #include "game/game_state.h"
 #include "game/romaji.h"
+#include "support/words_tool_run.h"
 #include "tools/word_list_check.h"
 
 #include <QtTest>
@@ -19,36 +20,11 @@
 
 namespace {
 
-struct Run {
-    int exitCode;
-    QString out;
-    QString err;
-};
-
 // Runs the built tool in dir as "uchikomi-words words.txt name.dat" unless
 // other arguments are given.
 Run runTool(const QString &dir, const QStringList &arguments = {"words.txt", "name.dat"})
 {
-    QProcess tool;
-    tool.setWorkingDirectory(dir);
-    tool.start(QStringLiteral(UCHIKOMI_WORDS_TOOL), arguments);
-    if (!tool.waitForFinished(60000) || tool.exitStatus() != QProcess::NormalExit)
-        return {-1, {}, QStringLiteral("the tool did not finish")};
-    return {tool.exitCode(), QString::fromUtf8(tool.readAllStandardOutput()),
-            QString::fromUtf8(tool.readAllStandardError())};
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    return runWordsTool(dir, arguments);
 }
 
 QString asset(const QString &relative)
