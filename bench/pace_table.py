@@ -69,6 +69,11 @@ def round_up(speed):
     return math.ceil(speed * 10 - 1e-9) / 10
 
 
+def shown(speed):
+    # No speed is enough when the reading time alone outlasts the word.
+    return "-" if speed is None or math.isinf(speed) else "%.1f" % round_up(speed)
+
+
 def parse_paces(items):
     return [(name, int(ms)) for name, ms in (item.split(":") for item in items)]
 
@@ -101,7 +106,7 @@ def table(argv):
         for _, words in lists:
             for level in levels:
                 _, speed = level_sample(words, level, ms, read)
-                row += " %.1f |" % round_up(speed) if speed is not None else " - |"
+                row += " %s |" % shown(speed)
         print(row)
     print()
     print("Keys a second for 75 %% of a level's words, after %.2g s to read each word." % read)
@@ -119,7 +124,7 @@ def speeds(argv):
     paces = parse_paces(argv[:cut])
     lists = [(item.split("=", 1)[0], read_keys(item.split("=", 1)[1])) for item in argv[cut + 1:]]
     for _, ms in paces:
-        print(", ".join("%s %s" % (name, " ".join("%.1f" % round_up(level_sample(words, level, ms, read)[1])
+        print(", ".join("%s %s" % (name, " ".join(shown(level_sample(words, level, ms, read)[1])
                                                     for level in (1, 5, 10)))
                         for name, words in lists))
 
@@ -129,7 +134,7 @@ def sample(argv):
     level = int(option(argv, "--level"))
     ms = int(option(argv, "--pace"))
     word, speed = level_sample(read_keys(argv[-1]), level, ms, read)
-    print("%s\t%s\t%.1f\t%.2f" % (word[0], word[2], round_up(speed), speed))
+    print("%s\t%s\t%s\t%s" % (word[0], word[2], shown(speed), "-" if math.isinf(speed) else "%.2f" % speed))
 
 
 KEY_NAMES = {"-": "minus", "'": "apostrophe"}

@@ -98,6 +98,10 @@ for entry in "${PACES[@]}"; do
     deadline=$((69 * ms))
     for list in default japanese; do
         IFS=$'\t' read -r written keys speed exact < <("${PY[@]}" sample --read "$READ" --level 1 --pace "$ms" "$RW_WORK/$list.tsv")
+        if [ "$speed" = - ]; then
+            row "$pace" "$list" "$written" "${#keys}" - "no speed: reading alone outlasts the word"
+            continue
+        fi
         line=$(source_line "$written" "$list")
         cools=0 returns=()
         for _ in 1 2 3; do
