@@ -73,6 +73,15 @@ bench: deps
 	cmake --build $(BENCH_BUILD) --target uchikomi dist_assets benchmarks -j $(JOBS)
 	bench/run_bench.sh $(BENCH_BUILD)
 	$(MAKE) soak
+
+# The README's pace table, worked out and checked in a real window (about
+# six minutes); bench/pace_table.sh BUILD --no-window prints the table alone.
+.PHONY: pace-table
+pace-table: deps
+	scripts/install-deps bench
+	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(BENCH_BUILD) --target uchikomi dist_assets pace_keys -j $(JOBS)
+	bench/pace_table.sh $(BENCH_BUILD)
 # --- end benchmarks ---
 
 # --- fuzzing ---

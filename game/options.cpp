@@ -4,11 +4,21 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 
 namespace {
 
 // A word is on offer for 69 frames, whatever the pace.
 constexpr int framesOnOffer = 69;
+
+// For each pace, the keys a second at which 75 % of the words of levels 1, 5
+// and 10 are answered in time, typed one by one after 0.4 s to read the word;
+// bench/pace_table.sh works them out and checks them in a real window.
+constexpr const char *paceSpeeds[] = {"default 2.2 3.1 4.4, japanese 1.8 2.6 3.9",
+                                      "default 3.9 5.4 7.7, japanese 3.1 4.7 7.0",
+                                      "default 7.3 10.2 14.6, japanese 5.9 8.8 13.1",
+                                      "default 17.9 25.0 35.8, japanese 14.3 21.5 32.2"};
+static_assert(std::size(paceSpeeds) == std::size(paces));
 
 std::string usage()
 {
@@ -22,13 +32,16 @@ std::string usage()
         "time bar runs out.\n"
         "\n"
         "  --pace NAME  how fast the game runs; a word stays on offer for "
-        + std::to_string(framesOnOffer) + " frames:\n";
+        + std::to_string(framesOnOffer) + " frames.\n"
+        "               Under each pace, the keys a second at which 3 words in 4\n"
+        "               are answered in time, typed one by one after 0.4 s to read\n"
+        "               the word, at levels 1, 5 and 10 of each shipped list:\n";
     for (const Pace &pace : paces) {
         char line[128];
         std::snprintf(line, sizeof line, "                 %-8s %2d ms a frame, a word on offer for %.2g s%s\n",
                       pace.name, pace.period, framesOnOffer * pace.period / 1000.0,
                       &pace == &defaultPace ? " (the default)" : "");
-        text += line;
+        text += line + std::string(26, ' ') + paceSpeeds[&pace - paces] + "\n";
     }
     text +=
         "  --calm       no flashing field and no shaking: the picture stands still,\n"

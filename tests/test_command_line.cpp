@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <utility>
 #include <vector>
 
 namespace {
@@ -168,10 +169,17 @@ void CommandLineTest::helpListsEveryPaceWithItsWordTime()
     QVERIFY(help.err.empty());
     const QString out = QString::fromStdString(help.out);
     QVERIFY(out.startsWith("usage: uchikomi [--pace NAME] [--calm] [--words NAME|FILE]\n"));
-    for (const char *line : {"easy     40 ms a frame, a word on offer for 2.8 s\n",
-                             "normal   25 ms a frame, a word on offer for 1.7 s (the default)\n",
-                             "hard     16 ms a frame, a word on offer for 1.1 s\n",
-                             "arcade   10 ms a frame, a word on offer for 0.69 s\n", "--calm", "--version",
+    // Each pace with the typing speeds bench/pace_table.sh works out under it.
+    const std::pair<const char *, const char *> paceLines[] = {
+        {"easy     40 ms a frame, a word on offer for 2.8 s", "default 2.2 3.1 4.4, japanese 1.8 2.6 3.9"},
+        {"normal   25 ms a frame, a word on offer for 1.7 s (the default)", "default 3.9 5.4 7.7, japanese 3.1 4.7 7.0"},
+        {"hard     16 ms a frame, a word on offer for 1.1 s", "default 7.3 10.2 14.6, japanese 5.9 8.8 13.1"},
+        {"arcade   10 ms a frame, a word on offer for 0.69 s", "default 17.9 25.0 35.8, japanese 14.3 21.5 32.2"}};
+    for (const auto &[pace, speeds] : paceLines) {
+        const QString lines = QLatin1String(pace) + "\n" + QString(26, ' ') + QLatin1String(speeds) + "\n";
+        QVERIFY2(out.contains(lines), qPrintable(lines));
+    }
+    for (const char *line : {"answered in time, typed one by one after 0.4 s to read", "--calm", "--version",
                              "--words NAME|FILE\n", "default or japanese", "typed in romaji", "--guide on|off\n",
                              "--spelling hepburn|kunrei\n", "kunrei (si, tu, ti,", "--input romaji|kana|ime\n",
                              "JIS\n               kana layout"})

@@ -1,5 +1,6 @@
-// Level 1 with the shipped words, played by a typist of about 60 words a
-// minute: each word is answered 1.2 s after it appears. The handlers run as
+// Level 1 with the shipped words, each answered 1.2 s after it appears: the
+// rules of a level at each pace, not a typing speed (the speeds each pace
+// asks for are bench/pace_table.sh's, in the README). The handlers run as
 // the timers would at each pace: a frame and a status update every period,
 // the level clock every second. The Japanese list is typed in romaji, key by
 // key, with no input method. Then whole games by a typist who improves from
@@ -182,13 +183,13 @@ class TypistTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void aTypistAtSixtyWordsAMinuteClearsLevelOneAtTheSlowerPaces_data();
-    void aTypistAtSixtyWordsAMinuteClearsLevelOneAtTheSlowerPaces();
+    void aTypistWhoAnswersAfterOnePointTwoSecondsClearsLevelOneAtTheSlowerPaces_data();
+    void aTypistWhoAnswersAfterOnePointTwoSecondsClearsLevelOneAtTheSlowerPaces();
     void aTypistWithNoInputMethodClearsLevelOneOfTheJapaneseListInRomaji();
     void anImprovingTypistsGamesGoToTheHistory();
 };
 
-void TypistTest::aTypistAtSixtyWordsAMinuteClearsLevelOneAtTheSlowerPaces_data()
+void TypistTest::aTypistWhoAnswersAfterOnePointTwoSecondsClearsLevelOneAtTheSlowerPaces_data()
 {
     QTest::addColumn<QString>("pace");
     QTest::addColumn<bool>("clears");
@@ -199,7 +200,7 @@ void TypistTest::aTypistAtSixtyWordsAMinuteClearsLevelOneAtTheSlowerPaces_data()
     QTest::newRow("arcade") << "arcade" << false;
 }
 
-void TypistTest::aTypistAtSixtyWordsAMinuteClearsLevelOneAtTheSlowerPaces()
+void TypistTest::aTypistWhoAnswersAfterOnePointTwoSecondsClearsLevelOneAtTheSlowerPaces()
 {
     QFETCH(QString, pace);
     QFETCH(bool, clears);
