@@ -273,12 +273,12 @@ void TForm1::show_picture(const std::string &path)
 }
 
 // What waits to be painted is painted now, and the event loop has nothing
-// left of it to paint again.
+// left of it to paint again. In a frame tick the frame's own paint follows
+// within the tick, and in a key handler the box's echo follows as the key
+// ends: what is drawn now reaches the screen with them, in one hand-over to
+// the X server.
 void TForm1::Update()
 {
-    // In a frame tick the frame's own paint follows within the tick, and a
-    // key's follows its echo as the key ends: what is drawn now reaches the
-    // screen with it, in one hand-over to the server.
     if (cg->held())
         return;
     cg->commit();
