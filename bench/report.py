@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Turns the figures run_bench.sh gathered into the table it prints and
-writes to RESULTS.md: report.py FIGURES RESULTS.md [INSTRUCTIONS_BEFORE]"""
+writes to RESULTS.md: report.py FIGURES RESULTS.md [INSTRUCTIONS_BEFORE];
+report.py --cpu FIGURES prints only the processor time of play."""
 
 import os
 import platform
@@ -43,6 +44,130 @@ def machine():
         f"- Qt: {qt} (Debian package libqt6core6)",
         f"- Load average at the end of the run: {load1:.2f} (1 min), {load5:.2f} (5 min)",
     ]
+
+# The default pace's goals; arcade keeps the older, stricter ones for the processor time.
+CPU_LIMITS = {("normal", "game"): 1.1, ("normal", "calm"): 0.6, ("arcade", "game"): 1.0, ("arcade", "calm"): 0.5}
+SWITCHES_LIMIT = 1.3
+
+
+def number(text):
+    try:
+        return float(text)
+    except ValueError:
+        return None
+
+
+def median_of(values):
+    values = [v for v in values if v is not None]
+    return statistics.median(values) if values else None
+
+
+def shown(value, form):
+    return "–" if value is None else format(value, form)
+
+
+def cpu_section(f, goal):
+    """Section 8: processor time, paint passes and context switches in play against the bare loops."""
+    out = []
+    rounds_run, seconds = (int(v) for v in f["cpu_setup"][0]) if "cpu_setup" in f else (0, 0)
+    out.append("## 8. Processor time in play against a bare repaint loop (Xvfb)")
+    out.append("")
+    out.append("The game on the one-word list \"a\", answered every half second, against a 502×502 window "
+               "that stretches a 50×50 block of the level-1 picture into a 500×500 frame by a random few "
+               "pixels and repaints at the same period on a precise timer; the same keys reach both. Each "
+               f"share is the program's processor time plus the X server's over {seconds} s, one after the "
+               f"other in turns, {rounds_run} rounds. The ratio is the median of the rounds' ratios.")
+    out.append("")
+    out.append("With the calm look the rounds also measure the bare loop's \"bar\" mode: the picture "
+               "stretched once and standing still, and at each tick only a bar the size of the word's time "
+               "bar changed and repainted. That is the least a Qt window can do that shows something new at "
+               "every tick, as the calm screen's time bar does; its ratio to the bare loop is the floor of "
+               "the calm look's ratio on this machine.")
+    out.append("")
+    out.append("| Pace | look | game, % of a core | bare loop, % | ratio by round | median | goal | "
+               "bar loop, % | floor: bar/bare, median | game/bar, median |")
+    out.append("|---|---|---|---|---|---:|---:|---|---:|---:|")
+    runs = {}
+    for v in f["cpu"]:
+        runs.setdefault((v[0], v[1]), []).append([float(x) for x in v[3:]])
+    for (pace, look), rounds in runs.items():
+        ratios = [r[0] / r[1] for r in rounds]
+        median = statistics.median(ratios)
+        bars = [r[2] for r in rounds if len(r) > 2]
+        floor = statistics.median(r[2] / r[1] for r in rounds if len(r) > 2) if bars else None
+        over_bar = statistics.median(r[0] / r[2] for r in rounds if len(r) > 2) if bars else None
+        limit = CPU_LIMITS.get((pace, look), 1.0 if look == "game" else 0.5)
+        out.append(f"| {pace} | {look} | {', '.join(f'{r[0] * 100:.2f}' for r in rounds)} | "
+                   f"{', '.join(f'{r[1] * 100:.2f}' for r in rounds)} | "
+                   f"{', '.join(f'{r:.2f}' for r in ratios)} | {median:.2f} | ≤ {limit:g} | "
+                   f"{', '.join(f'{b * 100:.2f}' for b in bars) or '–'} | "
+                   f"{shown(floor, '.2f')} | {shown(over_bar, '.2f')} |")
+        goal(f"processor time in play against the bare loop, {pace} pace, {look} look", median, limit,
+             f"{median:.2f}" + ("" if floor is None else f"; the bar loop's floor {floor:.2f}, "
+                                             f"game/bar {over_bar:.2f}"))
+    out.append("")
+
+    # cpu_detail: pace, look, round, which, share, flushes a frame, context switches a second.
+    detail = {}
+    for v in f.get("cpu_detail", []):
+        if len(v) >= 6:
+            detail.setdefault((v[0], v[1]), {}).setdefault(v[2], {})[v[3]] = [number(x) for x in v[4:7]]
+    if detail:
+        out.append("Paint passes and context switches over the same spans. A flush is a call of "
+                   "`QBackingStore::flush`, through which a Qt window hands each paint pass to the X server, "
+                   "counted by `libflush_counter.so` preloaded into the program; a frame is the span over the "
+                   "pace's period (25 ms, arcade 10 ms). Context switches are those of all the program's "
+                   "threads, given up or forced, per second. Medians over the rounds; the switches' ratio is "
+                   "the median of the rounds' ratios.")
+        out.append("")
+        out.append("| Pace | look | flushes a frame: game | bare loop | bar loop | switches a s: game | "
+                   "bare loop | bar loop | game/bare | goal |")
+        out.append("|---|---|---:|---:|---:|---:|---:|---:|---:|---:|")
+        for (pace, look), rounds in detail.items():
+            def med(which, column):
+                return median_of(r[which][column] for r in rounds.values() if which in r and len(r[which]) > column)
+            ratio = median_of(r["game"][2] / r["bare"][2] for r in rounds.values()
+                              if "game" in r and "bare" in r and r["game"][2] is not None and r["bare"][2])
+            limited = pace == "normal"
+            out.append(f"| {pace} | {look} | {shown(med('game', 1), '.3f')} | {shown(med('bare', 1), '.3f')} | "
+                       f"{shown(med('bar', 1), '.3f')} | {shown(med('game', 2), '.0f')} | "
+                       f"{shown(med('bare', 2), '.0f')} | {shown(med('bar', 2), '.0f')} | {shown(ratio, '.2f')} | "
+                       f"{f'≤ {SWITCHES_LIMIT:g}' if limited else '–'} |")
+            if limited and ratio is not None:
+                goal(f"context switches in play against the bare loop, {pace} pace, {look} look", ratio,
+                     SWITCHES_LIMIT, f"{ratio:.2f}")
+        out.append("")
+        raw = [(r["raw"][0], r["bare"][0], r["raw"][2]) for d in detail.values() for r in d.values()
+               if "raw" in r and "bare" in r and r["raw"][0] is not None and r["bare"][0]]
+        if raw:
+            floor = statistics.median(a / b for a, b, _ in raw)
+            out.append("The floor under any toolkit: `raw_put`, a window that at the default pace's period only "
+                       "puts a 175×10 image where the time bar is, straight through xcb, measured in the rounds "
+                       f"of the game look at the default pace. Its share by round: "
+                       f"{', '.join(f'{a * 100:.2f} %' for a, _, _ in raw)} of a core (program and X server); "
+                       f"median ratio to the bare loop in the same round {floor:.2f}; context switches a second "
+                       f"{', '.join(shown(c, '.0f') for _, _, c in raw)}. That is the physical limit the ratios "
+                       "above stand against, not a goal.")
+            out.append("")
+    if "cpu_load" in f:
+        loads = {v[0]: "/".join(v[1:4]) for v in f["cpu_load"] if len(v) >= 4}
+        out.append(f"Load averages (1, 5, 15 min) at the start of these rounds {loads.get('start', '?')}, "
+                   f"at the end {loads.get('end', '?')}.")
+        out.append("")
+    return out
+
+
+def cpu_only(path):
+    """report.py --cpu FIGURES: section 8 and its goals alone, written nowhere."""
+    f = load(path)
+    goals = []
+
+    def goal(name, value, limit, text):
+        goals.append(f"{name}: {text} (goal ≤ {limit:g}) {'met' if value <= limit else 'missed'}")
+
+    if "cpu" not in f:
+        sys.exit(f"report: no processor-time figures in {path}")
+    print("\n".join(cpu_section(f, goal) + ["## Goals", ""] + [f"- {g}" for g in goals]))
 
 
 def main():
@@ -253,41 +378,7 @@ def main():
     out.extend(romaji)
 
     if "cpu" in f:
-        out.append("## 8. Processor time in play against a bare repaint loop (Xvfb)")
-        out.append("")
-        rounds_run, seconds = (int(v) for v in one("cpu_setup")) if "cpu_setup" in f else (0, 0)
-        out.append("The game on the one-word list \"a\", answered every half second, against a 502×502 window "
-                   "that stretches a 50×50 block of the level-1 picture into a 500×500 frame by a random few "
-                   "pixels and repaints at the same period on a precise timer; the same keys reach both. Each "
-                   f"share is the program's processor time plus the X server's over {seconds} s, one after the "
-                   f"other in turns, {rounds_run} rounds. The ratio is the median of the rounds' ratios.")
-        out.append("")
-        out.append("With the calm look the rounds also measure the bare loop's \"bar\" mode: the picture "
-                   "stretched once and standing still, and at each tick only a bar the size of the word's time "
-                   "bar changed and repainted. That is the least a Qt window can do that shows something new at "
-                   "every tick, as the calm screen's time bar does; its ratio to the bare loop is the floor of "
-                   "the calm look's ratio on this machine.")
-        out.append("")
-        out.append("| Pace | look | game, % of a core | bare loop, % | ratio by round | median | "
-                   "bar loop, % | floor: bar/bare, median |")
-        out.append("|---|---|---|---|---|---:|---|---:|")
-        runs = {}
-        for v in f["cpu"]:
-            runs.setdefault((v[0], v[1]), []).append([float(x) for x in v[3:]])
-        for (pace, look), rounds in runs.items():
-            ratios = [r[0] / r[1] for r in rounds]
-            median = statistics.median(ratios)
-            bars = [r[2] for r in rounds if len(r) > 2]
-            floor = statistics.median(r[2] / r[1] for r in rounds if len(r) > 2) if bars else None
-            out.append(f"| {pace} | {look} | {', '.join(f'{r[0] * 100:.2f}' for r in rounds)} | "
-                       f"{', '.join(f'{r[1] * 100:.2f}' for r in rounds)} | "
-                       f"{', '.join(f'{r:.2f}' for r in ratios)} | {median:.2f} | "
-                       f"{', '.join(f'{b * 100:.2f}' for b in bars) or '–'} | "
-                       f"{'–' if floor is None else f'{floor:.2f}'} |")
-            limit = 1.0 if look == "game" else 0.5
-            goal(f"processor time in play against the bare loop, {pace} pace, {look} look", median, limit,
-                 f"{median:.2f}" + ("" if floor is None else f"; the bar loop's floor {floor:.2f}"))
-        out.append("")
+        out.extend(cpu_section(f, goal))
 
     if "answers_frame" in f:
         frame, offer, key, judge = (one(n) for n in ("answers_frame", "answers_offer", "answers_key", "answers_judge"))
@@ -325,4 +416,7 @@ def main():
 
 
 if __name__ == "__main__":
-    main()
+    if sys.argv[1:2] == ["--cpu"]:
+        cpu_only(sys.argv[2])
+    else:
+        main()

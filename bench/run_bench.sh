@@ -3,17 +3,22 @@
 # and writes it to bench/RESULTS.md.
 #   bench/run_bench.sh BUILD
 # Every figure with a goal is a ratio of two things measured in this run.
+# BENCH_ONLY=cpu runs only the processor time of play (bench/cpu_share.sh)
+# and prints its figures and table, leaving RESULTS.md as it is.
 set -euo pipefail
 
 BUILD=$(cd "${1:?usage: $0 <build dir>}" && pwd)
 SRC=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 BIN=$BUILD/bench
 DIST=$BUILD/dist
-for program in bench_frame bench_screen bench_answers bench_picker bench_romaji bare_window bare_repaint first_paint; do
+ONLY=${BENCH_ONLY:-}
+case "$ONLY" in "" | cpu) ;; *) echo "run_bench: BENCH_ONLY is cpu or nothing, not $ONLY" >&2; exit 1 ;; esac
+for program in bench_frame bench_screen bench_answers bench_picker bench_romaji bare_window bare_repaint first_paint raw_put; do
     [ -x "$BIN/$program" ] || { echo "run_bench: $BIN/$program is missing; build the benchmarks target" >&2; exit 1; }
 done
+[ -f "$BIN/libflush_counter.so" ] || { echo "run_bench: $BIN/libflush_counter.so is missing; build the benchmarks target" >&2; exit 1; }
 tools=(Xvfb xdotool python3)
-[ "${BENCH_CALLGRIND:-1}" = 1 ] && tools+=(valgrind)
+[ "${BENCH_CALLGRIND:-1}" = 1 ] && [ -z "$ONLY" ] && tools+=(valgrind)
 for tool in "${tools[@]}"; do
     command -v "$tool" >/dev/null || { echo "run_bench: $tool is missing (scripts/install-deps bench)" >&2; exit 1; }
 done
@@ -34,6 +39,7 @@ FIG=$WORK/figures.txt
 say() { echo "[bench $(date +%T)] $*" >&2; }
 
 # ---------------------------------------------------------------- offscreen
+if [ -z "$ONLY" ]; then
 # No session bus named: D-Bus would start one where dbus-launch is installed.
 export DBUS_SESSION_BUS_ADDRESS=disabled:
 say "frame tick on the offscreen surface"
@@ -49,6 +55,7 @@ say "word picker"
 "$BIN/bench_picker" "$DIST/dat/name.dat" >>"$FIG"
 say "romaji converter"
 "$BIN/bench_romaji" "$DIST/words/japanese.txt" >>"$FIG" 2>"$WORK/romaji.log" || { cat "$WORK/romaji.log" >&2; exit 1; }
+fi
 
 # ---------------------------------------------------------------- Xvfb
 # -br: an unpainted window is plain black, which first_paint relies on.
@@ -91,6 +98,7 @@ play() {
     done
 }
 
+if [ -z "$ONLY" ]; then
 say "start-up against a bare window"
 for round in 1 2 3 4 5; do
     # The title picture fills the field above the edit box.
@@ -171,9 +179,17 @@ for pace in easy normal hard arcade; do
     wait "$GAME_PID" 2>/dev/null || true
 done
 
-say "processor time of play against a bare repaint loop (about 9 minutes)"
+fi
+
+say "processor time of play against a bare repaint loop (about 10 minutes)"
 "$SRC/bench/cpu_share.sh" "$GAME" "$BIN/bare_repaint" "$XVFB_PID" >>"$FIG" 2>"$WORK/cpu.log" || { cat "$WORK/cpu.log" >&2; exit 1; }
 
+if [ -n "$ONLY" ]; then
+    cat "$FIG"
+    echo
+    python3 "$SRC/bench/report.py" --cpu "$FIG"
+    exit 0
+fi
 python3 "$SRC/bench/report.py" "$FIG" "$SRC/bench/RESULTS.md" "$SRC/bench/instructions_before.tsv"
 
 say "uchikomi-progress on long histories (about half a minute)"
