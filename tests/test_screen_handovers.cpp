@@ -113,11 +113,13 @@ private slots:
             ::phase = 1;
             game.wakeUp();
             QVERIFY(input_on);
-            PassCounter counter(game.form.get());
-            QTest::keyClick(game.form->inkey_l, Qt::Key_C);
-            QCOMPARE(game.form->inkey_l->text(), std::string("c"));
-            QCoreApplication::sendPostedEvents();
-            QCOMPARE(counter.passes, 1);
+            for (const Qt::Key key : {Qt::Key_C, Qt::Key_A, Qt::Key_T, Qt::Key_Backspace, Qt::Key_T, Qt::Key_Return}) {
+                PassCounter counter(game.form.get());
+                QTest::keyClick(game.form->inkey_l, key);
+                QCoreApplication::sendPostedEvents();
+                QVERIFY2(counter.passes == 1, qPrintable(QStringLiteral("key %1: %2 passes").arg(key).arg(counter.passes)));
+            }
+            QCOMPARE(phase, 100);
         }
     }
 };
