@@ -6,6 +6,7 @@
 //   bench_answers        prints "figure<TAB>values" lines for run_bench.sh
 
 #include "app/text.h"
+#include "batch_timing.h"
 #include "game/answers.h"
 #include "game/game_state.h"
 #include "support/test_support.h"
@@ -18,30 +19,6 @@
 #include <cstdio>
 #include <functional>
 #include <vector>
-
-namespace {
-
-// Median and 99th percentile of the samples.
-std::pair<double, double> spread(std::vector<double> samples)
-{
-    std::sort(samples.begin(), samples.end());
-    return {samples[samples.size() / 2], samples[std::min(samples.size() - 1, samples.size() * 99 / 100)]};
-}
-
-// Nanoseconds an operation: each batch of `perBatch` timed as one.
-std::pair<double, double> nanoseconds(int perBatch, const std::function<void()> &batch)
-{
-    std::vector<double> samples;
-    QElapsedTimer clock;
-    for (int i = 0; i < 300; ++i) {
-        clock.start();
-        batch();
-        samples.push_back(static_cast<double>(clock.nsecsElapsed()) / perBatch);
-    }
-    return spread(samples);
-}
-
-} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -76,7 +53,7 @@ int main(int argc, char *argv[])
     AnswerRecorder recorder;
     recorder.startGame(0);
     int64_t now = 0;
-    const auto offer = nanoseconds(100, [&] {
+    const auto offer = nanosecondsEach(100, [&] {
         for (int i = 0; i < 100; ++i) {
             recorder.offer(toUnicode(shown).toStdString(), toUnicode(target).toStdString(), ++now);
             if (recorder.answers().size() > 400)
@@ -84,12 +61,12 @@ int main(int argc, char *argv[])
         }
     });
     recorder.offer("cat", "cat", ++now);
-    const auto key = nanoseconds(100, [&] {
+    const auto key = nanosecondsEach(100, [&] {
         for (int i = 0; i < 100; ++i)
             recorder.key("a", ++now);
         recorder.offer("cat", "cat", ++now);
     });
-    const auto judge = nanoseconds(100, [&] {
+    const auto judge = nanosecondsEach(100, [&] {
         for (int i = 0; i < 100; ++i) {
             recorder.offer("cat", "cat", ++now);
             recorder.judge(true, "cat", ++now);

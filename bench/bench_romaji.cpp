@@ -7,6 +7,7 @@
 //   bench_romaji JAPANESE.txt     prints "figure<TAB>values" lines
 
 #include "app/controls.h"
+#include "batch_timing.h"
 #include "game/romaji.h"
 #include "word_list_check.h"
 
@@ -22,15 +23,8 @@ namespace {
 // Nanoseconds an operation, median and 99th percentile over batches.
 void report(const char *name, int perBatch, const std::function<void()> &batch)
 {
-    std::vector<double> samples;
-    QElapsedTimer clock;
-    for (int i = 0; i < 300; ++i) {
-        clock.start();
-        batch();
-        samples.push_back(static_cast<double>(clock.nsecsElapsed()) / perBatch);
-    }
-    std::sort(samples.begin(), samples.end());
-    std::printf("%s\t%.1f\t%.1f\n", name, samples[samples.size() / 2], samples[samples.size() * 99 / 100]);
+    const auto [median, high] = nanosecondsEach(perBatch, batch);
+    std::printf("%s\t%.1f\t%.1f\n", name, median, high);
 }
 
 } // namespace
