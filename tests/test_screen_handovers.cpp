@@ -113,6 +113,8 @@ private slots:
             ::phase = 1;
             game.wakeUp();
             QVERIFY(input_on);
+            // One draw in a hundred is four random letters instead of the list's word.
+            word = "cat";
             for (const Qt::Key key : {Qt::Key_C, Qt::Key_A, Qt::Key_T, Qt::Key_Backspace, Qt::Key_T, Qt::Key_Return}) {
                 PassCounter counter(game.form.get());
                 QTest::keyClick(game.form->inkey_l, key);
