@@ -36,12 +36,9 @@ Places TForm1::places()
     const QString folder = QCoreApplication::instance()
         ? QCoreApplication::applicationDirPath()
         : QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();
-#ifdef UCHIKOMI_SYSTEM_INSTALL
     const QString data = QDir::cleanPath(folder + QLatin1Char('/') + QLatin1String(installedDataFromExecutable));
-    return systemInstall(QFile::encodeName(data).toStdString(), std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
-#else
-    return besideExecutable(QFile::encodeName(folder).toStdString());
-#endif
+    return placesOfGameIn(QFile::encodeName(folder).toStdString(), QFile::encodeName(data).toStdString(),
+                          std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
 }
 
 // The faces the form asks for are not installed here; these are their

@@ -31,6 +31,12 @@ bool isHome(const char *home)
     return isAbsolute(home) && ::stat(home, &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+bool isFolder(const std::string &path)
+{
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
 // Each missing folder on the way is made for the player alone, as the
 // desktop's rules for data folders ask.
 void makeFolders(const std::string &path)
@@ -62,6 +68,14 @@ Places systemInstall(const std::string &dataFolder, const char *xdgDataHome, con
     else if (isHome(home))
         player = joinPath(home, "\\.local\\share\\uchikomi");
     return {asFolder(dataFolder), asFolder(player), true};
+}
+
+Places placesOfGameIn(const std::string &exeFolder, const std::string &dataFolder, const char *xdgDataHome,
+                      const char *home)
+{
+    if (!isFolder(joinPath(exeFolder, "cg")) && isFolder(dataFolder))
+        return systemInstall(dataFolder, xdgDataHome, home);
+    return besideExecutable(exeFolder);
 }
 
 void preparePlayerFolder(const Places &places)

@@ -19,6 +19,12 @@ struct Places {
 
 Places besideExecutable(const std::string &exeFolder);
 
+// Which of the two a game is, from where it lies: laid out in a folder of its
+// own when its pictures, cg/, are beside the executable; otherwise a
+// system-wide install when the install's data folder is there.
+Places placesOfGameIn(const std::string &exeFolder, const std::string &dataFolder, const char *xdgDataHome,
+                      const char *home);
+
 // The player's folder is XDG_DATA_HOME/uchikomi, or ~/.local/share/uchikomi
 // when that is unset or not an absolute path; empty when there is no home, or
 // none that is an absolute path to a folder that exists.

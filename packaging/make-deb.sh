@@ -1,13 +1,22 @@
 #!/usr/bin/env bash
 # Builds the Debian package the Debian way, with dpkg-buildpackage, in a
 # scratch copy of the tree, so that the checkout stays as it is:
-#   packaging/make-deb.sh [OUT]      (OUT defaults to build/deb)
+#   packaging/make-deb.sh [OUT]                (OUT defaults to build/deb)
+#   packaging/make-deb.sh OUT --built BUILD    the binaries of BUILD packaged
+#                                              as they are, not built again
 # OUT then holds uchikomi_VERSION_ARCH.deb, the package of its debugging
-# symbols, and the .changes and .buildinfo files of the build.
+# symbols, and the .changes and .buildinfo files of the build. BUILD must be
+# built with Debian's flags, as make build does.
 set -euo pipefail
 
 src=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 out=${1:-$src/build/deb}
+if [ $# -ge 2 ]; then
+    [ "$2" = --built ] && [ $# -eq 3 ] && [ -f "$3/CMakeCache.txt" ] ||
+        { echo "usage: packaging/make-deb.sh [OUT [--built BUILD]]; BUILD a configured build" >&2; exit 2; }
+    UCHIKOMI_BUILT=$(cd -- "$3" && pwd)
+    export UCHIKOMI_BUILT
+fi
 mkdir -p -- "$out"
 out=$(cd -- "$out" && pwd)
 work=$(mktemp -d "${TMPDIR:-/tmp}/uchikomi-deb.XXXXXX")

@@ -27,12 +27,9 @@ std::string executableFolder()
 
 Places installedPlaces()
 {
-#ifdef UCHIKOMI_SYSTEM_INSTALL
-    return systemInstall(joinPath(executableFolder(), installedDataFromExecutable), std::getenv("XDG_DATA_HOME"),
-                         std::getenv("HOME"));
-#else
-    return besideExecutable(executableFolder());
-#endif
+    const std::string folder = executableFolder();
+    return placesOfGameIn(folder, joinPath(folder, installedDataFromExecutable), std::getenv("XDG_DATA_HOME"),
+                          std::getenv("HOME"));
 }
 
 std::string installedHistoryPath()

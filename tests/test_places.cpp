@@ -61,6 +61,8 @@ class PlacesTest : public QObject {
 private slots:
     void thePlayersFolderFollowsTheDesktopsRules_data();
     void thePlayersFolderFollowsTheDesktopsRules();
+    void theLayoutIsToldByWhereTheFilesLie_data();
+    void theLayoutIsToldByWhereTheFilesLie();
     void theFirstStartMakesThePlayersFolderAndTheCloseFillsIt();
     void aPlayersOwnWordListIsReadInsteadOfTheShippedOne();
     void aPlayersFolderThatCannotBeMadeIsReportedAsAMissingDatFolder_data();
@@ -110,6 +112,37 @@ void PlacesTest::thePlayersFolderFollowsTheDesktopsRules()
     QCOMPARE(beside.assets, std::string("/opt/uchikomi/"));
     QCOMPARE(beside.player, beside.assets);
     QVERIFY(!beside.playersOwn);
+}
+
+void PlacesTest::theLayoutIsToldByWhereTheFilesLie_data()
+{
+    QTest::addColumn<bool>("picturesBeside");
+    QTest::addColumn<bool>("dataFolder");
+    QTest::addColumn<bool>("systemWide");
+    QTest::newRow("a folder of its own") << true << false << false;
+    QTest::newRow("a folder of its own, under a share folder") << true << true << false;
+    QTest::newRow("installed: games and share/games") << false << true << true;
+    QTest::newRow("neither: beside the executable, to tell what is missing") << false << false << false;
+}
+
+void PlacesTest::theLayoutIsToldByWhereTheFilesLie()
+{
+    QFETCH(bool, picturesBeside);
+    QFETCH(bool, dataFolder);
+    QFETCH(bool, systemWide);
+    QTemporaryDir prefix;
+    const QString games = prefix.filePath("games");
+    QVERIFY(QDir().mkpath(games));
+    if (picturesBeside)
+        QVERIFY(QDir().mkpath(games + "/cg"));
+    if (dataFolder)
+        QVERIFY(QDir().mkpath(prefix.filePath("share/games/uchikomi")));
+    const std::string exe = QFile::encodeName(games).toStdString();
+    const std::string data = joinPath(exe, installedDataFromExecutable);
+    const Places places = placesOfGameIn(exe, data, "/xdg", nullptr);
+    QCOMPARE(places.playersOwn, systemWide);
+    QCOMPARE(places.assets, (systemWide ? data : exe) + '/');
+    QCOMPARE(places.player, systemWide ? std::string("/xdg/uchikomi/") : exe + '/');
 }
 
 void PlacesTest::theFirstStartMakesThePlayersFolderAndTheCloseFillsIt()
