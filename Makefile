@@ -11,30 +11,39 @@ JOBS        := $(shell nproc)
 deps:
 	scripts/install-deps
 
+# Built with the hardening flags of Debian's packages, as the package is: the
+# binaries make test runs are the ones it packages.
+export DEB_BUILD_MAINT_OPTIONS := hardening=+all
+RELEASE_FLAGS = -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	-DCMAKE_CXX_FLAGS="$$(dpkg-buildflags --get CPPFLAGS) $$(dpkg-buildflags --get CXXFLAGS)" \
+	-DCMAKE_EXE_LINKER_FLAGS="$$(dpkg-buildflags --get LDFLAGS)"
+
 # What playing needs: the game, its word tool and uchikomi-progress, and their files.
 build: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake -S . -B $(BUILD) $(RELEASE_FLAGS)
 	cmake --build $(BUILD) --target uchikomi uchikomi-words uchikomi-progress dist_assets -j $(JOBS)
 
 run: build
 	cd $(BUILD)/dist && ./uchikomi
 
-# The suite under the sanitizers and in the release build, then the Debian
-# package built and checked as a player meets it; the time of each stage at
-# the end. The real-window tests mostly wait on their windows, so several run
-# at once, and the next build runs beside them at idle priority.
+# The suite in the release build and under the sanitizers, then the Debian
+# package made of the binaries the release tests ran and checked as a player
+# meets it; the time of each stage at the end. The real-window tests mostly
+# wait on their windows, so several run at once, and the next build runs
+# beside them at idle priority.
 STAGES    := $(CURDIR)/$(BUILD)/stages.tsv
 TEST_JOBS := 6
 
 test:
-	@rm -f $(STAGES)
-	scripts/timed $(STAGES) "set-up, the game's build" $(MAKE) build
-	scripts/install-deps test deb
-	scripts/timed $(STAGES) "sanitizer build" sh -c 'cmake -S . -B $(ASAN_BUILD) $(SAN_FLAGS) && cmake --build $(ASAN_BUILD) -j $(JOBS)'
-	scripts/timed $(STAGES) "sanitizer tests, release build beside" scripts/beside $(BUILD)/release-build.log \
-		cmake --build $(BUILD) -j $(JOBS) -- ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(TEST_JOBS)
-	scripts/timed $(STAGES) "release tests, package built beside" scripts/beside $(BUILD)/deb-build.log \
-		packaging/make-deb.sh $(BUILD)/deb -- ctest --test-dir $(BUILD) --output-on-failure -j $(TEST_JOBS)
+	@mkdir -p $(BUILD) && rm -f $(STAGES)
+	scripts/timed $(STAGES) "set-up, the release build" \
+		sh -c 'scripts/install-deps test deb && $(MAKE) build && cmake --build $(BUILD) -j $(JOBS)'
+	scripts/timed $(STAGES) "release tests, sanitizer build beside" scripts/beside $(BUILD)/sanitizer-build.log \
+		sh -c 'cmake -S . -B $(ASAN_BUILD) $(SAN_FLAGS) && cmake --build $(ASAN_BUILD) -j $(JOBS)' -- \
+		ctest --test-dir $(BUILD) --output-on-failure -j $(TEST_JOBS)
+	scripts/timed $(STAGES) "sanitizer tests, package made beside" scripts/beside $(BUILD)/deb-build.log \
+		packaging/make-deb.sh $(BUILD)/deb --built $(BUILD) -- \
+		ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(TEST_JOBS)
 	scripts/timed $(STAGES) "package check" tests/package/check_package.sh $(BUILD)/deb
 	@echo "make test, stage by stage:"
 	@scripts/timed --report $(STAGES)
@@ -42,7 +51,9 @@ test:
 # --- sanitizers ---
 # The whole suite once more under AddressSanitizer and UBSan: the unit and
 # offscreen tests, the game in a real window and its saves under faults.
-SAN_FLAGS := -DCMAKE_BUILD_TYPE=Debug -DUCHIKOMI_SANITIZE=ON -DUCHIKOMI_REAL_WINDOW_TESTS=ON
+# Line tables are all a sanitizer's report needs, and cheaper to build than
+# full debugging information.
+SAN_FLAGS := -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DUCHIKOMI_SANITIZE=ON -DUCHIKOMI_REAL_WINDOW_TESTS=ON
 
 test-asan: deps
 	scripts/install-deps test
