@@ -20,7 +20,7 @@ RELEASE_FLAGS = -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 
 # What playing needs: the game, its word tool and uchikomi-progress, and their files.
 build: deps
-	cmake -S . -B $(BUILD) $(RELEASE_FLAGS)
+	scripts/configure $(BUILD) $(RELEASE_FLAGS)
 	cmake --build $(BUILD) --target uchikomi uchikomi-words uchikomi-progress dist_assets -j $(JOBS)
 
 run: build
@@ -39,7 +39,7 @@ test:
 	scripts/timed $(STAGES) "set-up, the release build" \
 		sh -c 'scripts/install-deps test deb && $(MAKE) build && cmake --build $(BUILD) -j $(JOBS)'
 	scripts/timed $(STAGES) "release tests, sanitizer build beside" scripts/beside $(BUILD)/sanitizer-build.log \
-		sh -c 'cmake -S . -B $(ASAN_BUILD) $(SAN_FLAGS) && cmake --build $(ASAN_BUILD) -j $(JOBS)' -- \
+		sh -c 'scripts/configure $(ASAN_BUILD) $(SAN_FLAGS) && cmake --build $(ASAN_BUILD) -j $(JOBS)' -- \
 		ctest --test-dir $(BUILD) --output-on-failure -j $(TEST_JOBS)
 	scripts/timed $(STAGES) "sanitizer tests, package made beside" scripts/beside $(BUILD)/deb-build.log \
 		packaging/make-deb.sh $(BUILD)/deb --built $(BUILD) -- \
@@ -57,7 +57,7 @@ SAN_FLAGS := -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DUCHIKOMI_SAN
 
 test-asan: deps
 	scripts/install-deps test
-	cmake -S . -B $(ASAN_BUILD) $(SAN_FLAGS)
+	scripts/configure $(ASAN_BUILD) $(SAN_FLAGS)
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
 
@@ -66,7 +66,7 @@ test-asan: deps
 .PHONY: soak
 soak: build
 	scripts/install-deps test
-	cmake -S . -B $(ASAN_BUILD) $(SAN_FLAGS)
+	scripts/configure $(ASAN_BUILD) $(SAN_FLAGS)
 	cmake --build $(ASAN_BUILD) --target uchikomi dist_assets -j $(JOBS)
 	bash tests/real_window/soak.sh $(ASAN_BUILD)/dist 1.10
 	bash tests/real_window/soak.sh $(BUILD)/dist 1.02
@@ -80,7 +80,7 @@ BENCH_BUILD := build-bench
 
 bench: deps
 	scripts/install-deps bench
-	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release
+	scripts/configure $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release
 	cmake --build $(BENCH_BUILD) --target uchikomi dist_assets benchmarks -j $(JOBS)
 	bench/run_bench.sh $(BENCH_BUILD)
 	$(MAKE) soak
@@ -90,7 +90,7 @@ bench: deps
 .PHONY: pace-table
 pace-table: deps
 	scripts/install-deps bench
-	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release
+	scripts/configure $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release
 	cmake --build $(BENCH_BUILD) --target uchikomi dist_assets pace_keys -j $(JOBS)
 	bench/pace_table.sh $(BENCH_BUILD)
 # --- end benchmarks ---
@@ -105,7 +105,7 @@ FUZZ_SECONDS := 60
 .PHONY: fuzz
 fuzz: deps
 	scripts/install-deps fuzz
-	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	scripts/configure $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 		-DUCHIKOMI_SANITIZE=ON -DUCHIKOMI_FUZZ=ON -DUCHIKOMI_REAL_WINDOW_TESTS=OFF
 	cmake --build $(FUZZ_BUILD) --target fuzzers -j $(JOBS)
 	fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)

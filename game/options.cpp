@@ -109,6 +109,36 @@ const Pace *paceNamed(std::string_view name)
     return nullptr;
 }
 
+namespace {
+
+// The options whose value is one NAME of a few: the names the refusals list,
+// and what a name sets.
+struct Choice {
+    const char *option;
+    const char *what;
+    const char *names;
+    bool (*set)(Options &options, std::string_view name);
+};
+
+template <typename T>
+bool setNamed(T &into, const T *named)
+{
+    if (named)
+        into = *named;
+    return named != nullptr;
+}
+
+const Choice choices[] = {
+    {"--spelling", "spelling", "hepburn or kunrei",
+     [](Options &options, std::string_view name) { return setNamed(options.spelling, styleNamed(name)); }},
+    {"--input", "input", "romaji, kana or ime",
+     [](Options &options, std::string_view name) { return setNamed(options.input, inputNamed(name)); }},
+    {"--pace", "pace", "easy, normal, hard or arcade",
+     [](Options &options, std::string_view name) { return (options.pace = paceNamed(name)) != nullptr; }},
+};
+
+} // namespace
+
 CommandLine parseCommandLine(int argc, const char *const argv[])
 {
     CommandLine line;
@@ -146,30 +176,16 @@ CommandLine parseCommandLine(int argc, const char *const argv[])
             line.options.guide = value == "on";
             continue;
         }
-        if (args.value("--spelling", value, missing)) {
+        const Choice *choice = nullptr;
+        for (const Choice &each : choices)
+            if (!choice && args.value(each.option, value, missing))
+                choice = &each;
+        if (choice) {
             if (missing)
-                return refused("--spelling needs a NAME: hepburn or kunrei");
-            const romaji::Style *style = styleNamed(value);
-            if (!style)
-                return refused("unknown spelling '" + printableArgument(value) + "': choose hepburn or kunrei");
-            line.options.spelling = *style;
-            continue;
-        }
-        if (args.value("--input", value, missing)) {
-            if (missing)
-                return refused("--input needs a NAME: romaji, kana or ime");
-            const Input *input = inputNamed(value);
-            if (!input)
-                return refused("unknown input '" + printableArgument(value) + "': choose romaji, kana or ime");
-            line.options.input = *input;
-            continue;
-        }
-        if (args.value("--pace", value, missing)) {
-            if (missing)
-                return refused("--pace needs a NAME: easy, normal, hard or arcade");
-            line.options.pace = paceNamed(value);
-            if (!line.options.pace)
-                return refused("unknown pace '" + printableArgument(value) + "': choose easy, normal, hard or arcade");
+                return refused(std::string(choice->option) + " needs a NAME: " + choice->names);
+            if (!choice->set(line.options, value))
+                return refused(std::string("unknown ") + choice->what + " '" + printableArgument(value)
+                               + "': choose " + choice->names);
             continue;
         }
         if (!arg.empty() && arg[0] == '-')

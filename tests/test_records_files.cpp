@@ -1,6 +1,7 @@
 #include "game/game_error.h"
 #include "game/history.h"
 #include "game/records.h"
+#include "support/in_child.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,7 +24,6 @@
 
 namespace {
 
-constexpr uid_t nobody = 65534;
 
 QByteArray fromStd(const std::string &bytes)
 {
@@ -83,56 +83,22 @@ private:
     QTemporaryDir dir_;
 };
 
-struct Limits {
-    bool asPlayer = false;
-    rlim_t fileSize = RLIM_INFINITY;
-};
-
-// Saves in a child process, so the user and limits it takes stay there.
-// Returns the IoError code, 0 when the save succeeds, a negative number when
-// the child could not run the save.
-int saveInChild(const GameFolder &folder, int32_t clear_lv, int32_t hi_score, Limits limits)
+// Saves in a child. Returns the IoError code, 0 when the save succeeds, a
+// negative number when the child could not run the save.
+int saveInChild(const GameFolder &folder, int32_t clear_lv, int32_t hi_score, ChildLimits limits)
 {
-    int channel[2];
-    if (::pipe(channel) != 0)
-        return -10;
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::close(channel[0]);
-        // A save that waits (on a pipe, say) fails the test instead of hanging it.
-        ::alarm(20);
-        int code = 0;
-        if (limits.fileSize != RLIM_INFINITY) {
-            // A write past the limit then fails with EFBIG instead of killing the process.
-            std::signal(SIGXFSZ, SIG_IGN);
-            const rlimit limit{limits.fileSize, limits.fileSize};
-            if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
-                code = -1;
+    // A write past the limit fails with EFBIG instead of killing the process.
+    limits.pastFileSize = SIG_IGN;
+    return runInChild(limits, [&] {
+        try {
+            saveRecords(folder.path(), clear_lv, hi_score);
+        } catch (const IoError &e) {
+            return e.code();
+        } catch (...) {
+            return -3;
         }
-        if (limits.asPlayer && geteuid() == 0
-            && (::setgroups(0, nullptr) != 0 || ::setgid(nobody) != 0 || ::setuid(nobody) != 0))
-            code = -2;
-        if (code == 0) {
-            try {
-                saveRecords(folder.path(), clear_lv, hi_score);
-            } catch (const IoError &e) {
-                code = e.code();
-            } catch (...) {
-                code = -3;
-            }
-        }
-        const bool sent = ::write(channel[1], &code, sizeof code) == sizeof code;
-        ::_exit(sent ? 0 : 1);
-    }
-    ::close(channel[1]);
-    int code = -4;
-    if (pid < 0 || ::read(channel[0], &code, sizeof code) != sizeof code)
-        code = -5;
-    ::close(channel[0]);
-    int status = 0;
-    if (pid > 0)
-        ::waitpid(pid, &status, 0);
-    return code;
+        return 0;
+    });
 }
 
 int saveHere(const GameFolder &folder, int32_t clear_lv, int32_t hi_score)
@@ -350,7 +316,7 @@ void RecordsFiles::aWriteFailingMidwayLeavesTheOldRecordsWhole()
     GameFolder folder;
     folder.write("dat/my.dat", "10\r\n99999\r\n");
 
-    Limits limits;
+    ChildLimits limits;
     limits.fileSize = 3;
     QCOMPARE(saveInChild(folder, 3, 850, limits), 101);
     QCOMPARE(folder.read("dat/my.dat"), QByteArray("10\r\n99999\r\n"));
@@ -367,7 +333,7 @@ void RecordsFiles::aReadOnlyRecordsFileIsLeftAloneAndTheSummaryUnwritten()
     folder.handToPlayer("dat", 0755);
     folder.handToPlayer("dat/my.dat", 0444);
 
-    Limits limits;
+    ChildLimits limits;
     limits.asPlayer = true;
     QCOMPARE(saveInChild(folder, 3, 850, limits), 103);
     QCOMPARE(folder.read("dat/my.dat"), QByteArray("10\r\n99999\r\n"));
@@ -418,7 +384,7 @@ void RecordsFiles::aReadOnlyFolderGetsTheRecordsWrittenInPlace()
     folder.handToPlayer("dat/my.dat", 0644);
     folder.handToPlayer("dat", 0555);
 
-    Limits limits;
+    ChildLimits limits;
     limits.asPlayer = true;
     QCOMPARE(saveInChild(folder, 3, 850, limits), 0);
     QCOMPARE(folder.read("dat/my.dat"), QByteArray("3\r\n850\r\n"));
@@ -699,7 +665,7 @@ LoadAndSave loadAndSaveAsPlayer(const GameFolder &folder, const std::function<vo
     if (pid == 0) {
         ::alarm(20);
         LoadAndSave here;
-        if (geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(nobody) != 0 || ::setuid(nobody) != 0))
+        if (!becomeNobody())
             ::_exit(1);
         RecordsFile found = RecordsFile::read;
         int32_t clearLv = 0;

@@ -6,6 +6,7 @@
 
 #include "game/answers.h"
 #include "game/history.h"
+#include "support/in_child.h"
 
 #include <QDir>
 #include <QFile>
@@ -26,7 +27,6 @@
 
 namespace {
 
-constexpr uid_t nobody = 65534;
 
 PlayedGame game(int score)
 {
@@ -104,48 +104,11 @@ private:
     QTemporaryDir dir_;
 };
 
-struct Child {
-    bool asPlayer = false;
-    rlim_t fileSize = RLIM_INFINITY;
-};
-
-// Appends in a child, whose user and limits stay there and whose wait on a
-// pipe would end at its alarm. Returns the code, or a negative number when
-// the child did not get to report one (-9 when a signal ended it).
-int appendInChild(const std::string &path, const QByteArray &line, Child child)
+// Appends in a child; SIGXFSZ stays at its default there: the append must
+// keep it from ending the game.
+int appendInChild(const std::string &path, const QByteArray &line, ChildLimits limits)
 {
-    int channel[2];
-    if (::pipe(channel) != 0)
-        return -10;
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::close(channel[0]);
-        ::alarm(20);
-        int code = 0;
-        // SIGXFSZ stays at its default: the append must keep it from ending the game.
-        std::signal(SIGXFSZ, SIG_DFL);
-        if (child.fileSize != RLIM_INFINITY) {
-            const rlimit limit{child.fileSize, child.fileSize};
-            if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
-                code = -1;
-        }
-        if (child.asPlayer && geteuid() == 0
-            && (::setgroups(0, nullptr) != 0 || ::setgid(nobody) != 0 || ::setuid(nobody) != 0))
-            code = -2;
-        if (code == 0)
-            code = appendTo(path, line.toStdString());
-        const bool sent = ::write(channel[1], &code, sizeof code) == sizeof code;
-        ::_exit(sent ? 0 : 1);
-    }
-    ::close(channel[1]);
-    int code = -4;
-    if (pid < 0 || ::read(channel[0], &code, sizeof code) != sizeof code)
-        code = -5;
-    ::close(channel[0]);
-    int status = 0;
-    if (pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFSIGNALED(status))
-        code = -9;
-    return code;
+    return runInChild(limits, [&] { return appendTo(path, line.toStdString()); });
 }
 
 } // namespace
