@@ -6,7 +6,7 @@
 
 #include "game/answers.h"
 #include "game/history.h"
-#include "support/in_child.h"
+#include "../support/in_child.h"
 
 #include <QDir>
 #include <QFile>
