@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
-# The processor time of play against a bare repaint loop at the same period,
-# on the X display already set up by run_bench.sh: the game on the one-word
-# list "a" answered every half second, then the loop, or the other way round,
-# for each round, at the default pace and at arcade, in both looks; with the
-# calm look also the loop that repaints only a bar (bare_repaint's "bar"), the
-# least any window can do that shows something new at every tick. Each
-# share is the program's processor time plus the X server's over the time
-# measured. Prints "cpu<TAB>pace<TAB>look<TAB>round<TAB>game<TAB>bare" lines,
-# those of the calm look with "<TAB>bar" after them.
+# The processor time of play against a bare repaint loop at the same period:
+# the game on the one-word list "a" answered every half second, side by side
+# with the loop, both running at once over the same span, each on an X server
+# of its own, so that what the machine does meanwhile falls on both alike; at
+# the default pace and at arcade, in both looks; with the calm look also the
+# loop that repaints only a bar (bare_repaint's "bar"), the least any window
+# can do that shows something new at every tick. Each share is the program's
+# processor time plus its X server's over the time measured. Prints
+# "cpu<TAB>pace<TAB>look<TAB>round<TAB>game<TAB>bare" lines, those of the
+# calm look with "<TAB>bar" after them.
 # With raw_put beside bare_repaint, the rounds of the game look at the
 # default pace also measure it ("raw"): a window that only puts the bar's
 # image through xcb, the floor under any toolkit.
@@ -19,7 +20,8 @@
 # switches are those of all the program's threads, the X server's left out.
 # "cpu_load" lines give the load averages at the start and the end.
 #   bench/cpu_share.sh GAME_DIR BARE_REPAINT XVFB_PID [ROUNDS [SECONDS]]
-# DISPLAY and XDG_RUNTIME_DIR come from the caller.
+# DISPLAY (the game's, served by XVFB_PID) and XDG_RUNTIME_DIR come from the
+# caller; the others' X servers are started here.
 set -euo pipefail
 
 GAME=${1:?usage: $0 GAME_DIR BARE_REPAINT XVFB_PID [ROUNDS [SECONDS]]}
@@ -37,18 +39,40 @@ ELSEWHERE=$(mktemp -d "${TMPDIR:-/tmp}/uchikomi-cpu.XXXXXX")
 # Both programs start with nothing of this desktop.
 source "$SOURCE/tests/support/game_env.sh"
 game_env "$ELSEWHERE/home"
-PROGRAM_PID=""
-PLAYER_PID=""
-cleanup() {
+# By program: its process, its key player, its X display and that server.
+declare -A PROGRAM_PID=() PLAYER_PID=() DISPLAY_OF=() XVFB_OF=()
+SERVERS=()
+stop() {
     local pid
-    for pid in "$PLAYER_PID" "$PROGRAM_PID"; do
+    for pid in "$@"; do
         [ -n "$pid" ] || continue
         kill "$pid" 2>/dev/null || true
         wait "$pid" 2>/dev/null || true
     done
+}
+cleanup() {
+    stop "${PLAYER_PID[@]}" "${PROGRAM_PID[@]}" "${SERVERS[@]}"
     rm -rf "$ELSEWHERE"
 }
 trap cleanup EXIT
+
+DISPLAY_OF[game]=$DISPLAY
+XVFB_OF[game]=$XVFB
+for which in bare bar raw; do
+    Xvfb -displayfd 9 -screen 0 1024x768x24 -nolisten tcp -noreset -br 9>"$ELSEWHERE/display-$which" \
+        >"$ELSEWHERE/xvfb-$which.log" 2>&1 &
+    XVFB_OF[$which]=$!
+    SERVERS+=("$!")
+done
+for which in bare bar raw; do
+    for _ in $(seq 100); do
+        grep -q '^[0-9][0-9]*$' "$ELSEWHERE/display-$which" 2>/dev/null && break
+        sleep 0.1
+    done
+    grep -q '^[0-9][0-9]*$' "$ELSEWHERE/display-$which" ||
+        { echo "cpu_share: Xvfb for $which did not start: $(cat "$ELSEWHERE/xvfb-$which.log")" >&2; exit 1; }
+    DISPLAY_OF[$which]=":$(head -n 1 "$ELSEWHERE/display-$which")"
+done
 
 # Nanoseconds on a processor of each thread of a process, one "tid ns" a line;
 # a thread that ends while it is read is left out, as if it had ended before.
@@ -84,98 +108,123 @@ spent() {
     awk 'NR == FNR { before[$1] = $2; next } { total += ($1 in before) ? $2 - before[$1] : $2 } END { print total + 0 }' "$1" "$2"
 }
 
-# measure game|bare|bar|raw PACE LOOK: sets SHARE to the share of one
-# processor, FLUSHES to the paint passes a frame ("-" for raw) and SWITCHES
-# to the program's context switches a second.
-# Run in this shell, so that the clean-up knows what it started.
-measure() {
+# launch game|bare|bar|raw PACE LOOK: starts the program on its own display,
+# and its player, who sends the same keys to each program: "a" and Return
+# every half second. Run in this shell, so that the clean-up knows what it
+# started.
+launch() {
     local which=$1 pace=$2 look=$3 title period
-    case "$pace" in normal) period=25 ;; arcade) period=10 ;; *) echo "no period for $pace" >&2; exit 1 ;; esac
-    local count=$ELSEWHERE/flushes
+    period=$(period_of "$pace")
+    local count=$ELSEWHERE/flushes-$which
     rm -f "$count"
     local counted=(LD_PRELOAD="$COUNTER" UCHIKOMI_FLUSH_COUNT="$count")
+    local env=("${GAME_ENV[@]}" DISPLAY="${DISPLAY_OF[$which]}")
     if [ "$which" = game ]; then
         local args=()
         [ "$pace" = normal ] || args+=(--pace "$pace")
         [ "$look" = game ] || args+=(--calm)
-        (cd "$ELSEWHERE" && exec "${GAME_ENV[@]}" "${counted[@]}" "$GAME/uchikomi" "${args[@]}") >/dev/null 2>&1 &
+        (cd "$ELSEWHERE" && exec "${env[@]}" "${counted[@]}" "$GAME/uchikomi" "${args[@]}") >/dev/null 2>&1 &
         title=Uchikomi
     elif [ "$which" = raw ]; then
-        "${GAME_ENV[@]}" "$RAW" "$period" >/dev/null 2>&1 &
+        "${env[@]}" "$RAW" "$period" >/dev/null 2>&1 &
         title="raw put loop"
     else
         local mode=()
         [ "$which" = bare ] || mode=(bar)
-        "${GAME_ENV[@]}" "${counted[@]}" "$BARE" "$period" "$GAME/cg/1.bmp" "${mode[@]}" >/dev/null 2>&1 &
+        "${env[@]}" "${counted[@]}" "$BARE" "$period" "$GAME/cg/1.bmp" "${mode[@]}" >/dev/null 2>&1 &
         title="bare repaint loop"
     fi
-    PROGRAM_PID=$!
+    PROGRAM_PID[$which]=$!
     local wid
-    wid=$(window_of "$title")
+    wid=$(DISPLAY=${DISPLAY_OF[$which]} window_of "$title")
     [ -n "$wid" ] || { echo "cpu_share: no window for $which" >&2; exit 1; }
     # No window manager: the keyboard follows the pointer.
-    xdotool mousemove --window "$wid" 250 490
+    DISPLAY=${DISPLAY_OF[$which]} xdotool mousemove --window "$wid" 250 490
     if [ "$which" = game ]; then
         xdotool key Return
         # A game that did not start would be measured idle.
         python3 "$SOURCE/tests/real_window/xwin.py" wait-word "$wid" 10 ||
             { echo "cpu_share: the game did not start at the $pace pace, $look look" >&2; exit 1; }
     fi
-    # Both windows get the same keys, so that the X server has the same to do.
-    (while kill -0 "$PROGRAM_PID" 2>/dev/null; do xdotool key --delay 0 a Return; sleep 0.5; done) >/dev/null 2>&1 &
-    PLAYER_PID=$!
+    (
+        export DISPLAY=${DISPLAY_OF[$which]}
+        while kill -0 "${PROGRAM_PID[$which]}" 2>/dev/null; do xdotool key --delay 0 a Return; sleep 0.5; done
+    ) >/dev/null 2>&1 &
+    PLAYER_PID[$which]=$!
+}
+
+period_of() {
+    case "$1" in normal) echo 25 ;; arcade) echo 10 ;; *) echo "no period for $1" >&2; exit 1 ;; esac
+}
+
+# The middle of a reading, in nanoseconds: the readings of the threads take
+# time on a busy machine, which a span would otherwise leave out.
+# read_counts WHICH STEP: keeps the program's and its X server's thread times,
+# its switches and its flushes at this moment, with the moments they were taken.
+read_counts() {
+    local which=$1 step=$2 dir=$ELSEWHERE/$1 before
+    mkdir -p "$dir"
+    before=$(date +%s%N)
+    if [ "$which" = raw ]; then echo 0 >"$dir/flushes.$step"; else flushes "$ELSEWHERE/flushes-$which" >"$dir/flushes.$step"; fi
+    threads_switches "${PROGRAM_PID[$which]}" >"$dir/switches.$step"
+    echo $(((before + $(date +%s%N)) / 2)) >"$dir/counted.$step"
+    before=$(date +%s%N)
+    threads_time "${PROGRAM_PID[$which]}" >"$dir/program.$step"
+    threads_time "${XVFB_OF[$which]}" >"$dir/x.$step"
+    echo $(((before + $(date +%s%N)) / 2)) >"$dir/timed.$step"
+}
+
+# measure PACE LOOK WHICH...: runs the programs at once over one span, then
+# sets SHARE, FLUSHES and SWITCHES, by program: the share of one processor,
+# the paint passes a frame ("-" for raw) and the context switches a second.
+declare -A SHARE=() FLUSHES=() SWITCHES=()
+measure() {
+    local pace=$1 look=$2 which
+    shift 2
+    for which in "$@"; do
+        launch "$which" "$pace" "$look"
+    done
     sleep 2
-    if [ "$which" != raw ] && [ ! -s "$count" ]; then
-        echo "cpu_share: libflush_counter.so was not loaded into $which" >&2
-        exit 1
-    fi
-    # Each count over a span of its own, from the middle of its reading at
-    # the start to that at the end: the readings of the threads take time on
-    # a busy machine, which the span of the processor time would leave out.
-    local flushed=0 flushes_from flushes_to switches_from switches_to before
-    before=$(date +%s%N)
-    [ "$which" = raw ] || flushed=$(flushes "$count")
-    flushes_from=$(((before + $(date +%s%N)) / 2))
-    before=$(date +%s%N)
-    threads_switches "$PROGRAM_PID" >"$ELSEWHERE/switches.0"
-    switches_from=$(((before + $(date +%s%N)) / 2))
-    threads_time "$PROGRAM_PID" >"$ELSEWHERE/program.0"
-    threads_time "$XVFB" >"$ELSEWHERE/x.0"
-    local started ended
-    started=$(date +%s%N)
+    for which in "$@"; do
+        if [ "$which" != raw ] && [ ! -s "$ELSEWHERE/flushes-$which" ]; then
+            echo "cpu_share: libflush_counter.so was not loaded into $which" >&2
+            exit 1
+        fi
+        read_counts "$which" 0
+    done
     sleep "$SECONDS_MEASURED"
-    threads_time "$PROGRAM_PID" >"$ELSEWHERE/program.1"
-    threads_time "$XVFB" >"$ELSEWHERE/x.1"
-    ended=$(date +%s%N)
-    before=$(date +%s%N)
-    threads_switches "$PROGRAM_PID" >"$ELSEWHERE/switches.1"
-    switches_to=$(((before + $(date +%s%N)) / 2))
-    before=$(date +%s%N)
-    [ "$which" = raw ] || flushed=$(($(flushes "$count") - flushed))
-    flushes_to=$(((before + $(date +%s%N)) / 2))
-    # A Qt window that showed anything flushed: none means Qt's flush was not the one counted.
-    [ "$which" = raw ] || [ "$flushed" -gt 0 ] ||
-        { echo "cpu_share: no flush counted for $which; was QBackingStore::flush interposed?" >&2; exit 1; }
-    kill "$PLAYER_PID"
-    wait "$PLAYER_PID" 2>/dev/null || true
-    PLAYER_PID=""
-    kill "$PROGRAM_PID"
-    wait "$PROGRAM_PID" 2>/dev/null || true
-    PROGRAM_PID=""
-    local used
-    used=$(($(spent "$ELSEWHERE/program.0" "$ELSEWHERE/program.1") + $(spent "$ELSEWHERE/x.0" "$ELSEWHERE/x.1")))
-    echo "  $which $pace $look program $(spent "$ELSEWHERE/program.0" "$ELSEWHERE/program.1") x $(spent "$ELSEWHERE/x.0" "$ELSEWHERE/x.1") span $((ended - started))" >&2
-    [ "$used" -gt 0 ] || { echo "cpu_share: no processor time measured for $which" >&2; exit 1; }
-    SHARE=$(awk -v used="$used" -v span=$((ended - started)) 'BEGIN { printf "%.5f", used / span }')
-    SWITCHES=$(awk -v n="$(spent "$ELSEWHERE/switches.0" "$ELSEWHERE/switches.1")" -v span=$((switches_to - switches_from)) \
-        'BEGIN { printf "%.1f", n / span * 1e9 }')
-    if [ "$which" = raw ]; then
-        FLUSHES=-
-    else
+    for which in "$@"; do
+        read_counts "$which" 1
+    done
+    for which in "$@"; do
+        stop "${PLAYER_PID[$which]}" "${PROGRAM_PID[$which]}"
+        unset "PLAYER_PID[$which]" "PROGRAM_PID[$which]"
+    done
+    local period dir program x used flushed
+    period=$(period_of "$pace")
+    for which in "$@"; do
+        dir=$ELSEWHERE/$which
+        program=$(spent "$dir/program.0" "$dir/program.1")
+        x=$(spent "$dir/x.0" "$dir/x.1")
+        used=$((program + x))
+        echo "  $which $pace $look program $program x $x" >&2
+        [ "$used" -gt 0 ] || { echo "cpu_share: no processor time measured for $which" >&2; exit 1; }
+        SHARE[$which]=$(awk -v used="$used" -v span=$(($(cat "$dir/timed.1") - $(cat "$dir/timed.0"))) \
+            'BEGIN { printf "%.5f", used / span }')
+        SWITCHES[$which]=$(awk -v n="$(spent "$dir/switches.0" "$dir/switches.1")" \
+            -v span=$(($(cat "$dir/counted.1") - $(cat "$dir/counted.0"))) 'BEGIN { printf "%.1f", n / span * 1e9 }')
+        if [ "$which" = raw ]; then
+            FLUSHES[$which]=-
+            continue
+        fi
+        flushed=$(($(cat "$dir/flushes.1") - $(cat "$dir/flushes.0")))
+        # A Qt window that showed anything flushed: none means Qt's flush was not the one counted.
+        [ "$flushed" -gt 0 ] ||
+            { echo "cpu_share: no flush counted for $which; was QBackingStore::flush interposed?" >&2; exit 1; }
         # The frames the span holds at the pace's period.
-        FLUSHES=$(awk -v n="$flushed" -v span=$((flushes_to - flushes_from)) -v period="$period" \
-            'BEGIN { printf "%.3f", n / (span / (period * 1e6)) }')
-    fi
+        FLUSHES[$which]=$(awk -v n="$flushed" -v span=$(($(cat "$dir/counted.1") - $(cat "$dir/counted.0"))) \
+            -v period="$period" 'BEGIN { printf "%.3f", n / (span / (period * 1e6)) }')
+    done
 }
 
 printf 'cpu_setup\t%s\t%s\n' "$ROUNDS" "$SECONDS_MEASURED"
@@ -183,22 +232,17 @@ printf 'cpu_load\tstart\t%s\n' "$(cut -d' ' -f1-3 /proc/loadavg | tr ' ' '\t')"
 for pace in normal arcade; do
     for look in game calm; do
         for round in $(seq "$ROUNDS"); do
-            # Taken in turns, so that a busy moment of the machine falls on each.
-            order=(game bare)
-            [ "$look" = game ] || order+=(bar)
-            [ -z "$RAW" ] || [ "$look" != game ] || [ "$pace" != normal ] || order+=(raw)
-            shift_by=$(((round - 1) % ${#order[@]}))
-            order=("${order[@]:shift_by}" "${order[@]:0:shift_by}")
-            declare -A share=()
-            for which in "${order[@]}"; do
-                measure "$which" "$pace" "$look"
-                share[$which]=$SHARE
-                printf 'cpu_detail\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$pace" "$look" "$round" "$which" "$SHARE" \
-                    "$FLUSHES" "$SWITCHES"
+            programs=(game bare)
+            [ "$look" = game ] || programs+=(bar)
+            [ -z "$RAW" ] || [ "$look" != game ] || [ "$pace" != normal ] || programs+=(raw)
+            measure "$pace" "$look" "${programs[@]}"
+            for which in "${programs[@]}"; do
+                printf 'cpu_detail\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$pace" "$look" "$round" "$which" \
+                    "${SHARE[$which]}" "${FLUSHES[$which]}" "${SWITCHES[$which]}"
             done
-            printf 'cpu\t%s\t%s\t%s\t%s\t%s%s\n' "$pace" "$look" "$round" "${share[game]}" "${share[bare]}" \
-                "${share[bar]:+	${share[bar]}}"
-            unset share
+            bar=""
+            [ "$look" = game ] || bar=$'\t'${SHARE[bar]}
+            printf 'cpu\t%s\t%s\t%s\t%s\t%s%s\n' "$pace" "$look" "$round" "${SHARE[game]}" "${SHARE[bare]}" "$bar"
         done
     done
 done

@@ -74,9 +74,11 @@ def cpu_section(f, goal):
     out.append("")
     out.append("The game on the one-word list \"a\", answered every half second, against a 502×502 window "
                "that stretches a 50×50 block of the level-1 picture into a 500×500 frame by a random few "
-               "pixels and repaints at the same period on a precise timer; the same keys reach both. Each "
-               f"share is the program's processor time plus the X server's over {seconds} s, one after the "
-               f"other in turns, {rounds_run} rounds. The ratio is the median of the rounds' ratios.")
+               "pixels and repaints at the same period on a precise timer; the same keys reach both. The "
+               f"programs of a round run at once, side by side, each on an X server of its own, so that "
+               f"what else the machine does in those {seconds} s falls on each alike; each share is the "
+               f"program's processor time plus its X server's. {rounds_run} rounds; the ratio is the "
+               f"median of the rounds' ratios.")
     out.append("")
     out.append("With the calm look the rounds also measure the bare loop's \"bar\" mode: the picture "
                "stretched once and standing still, and at each tick only a bar the size of the word's time "
