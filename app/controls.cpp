@@ -10,8 +10,10 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QTimerEvent>
 #include <algorithm>
 #include <limits>
+#include <utility>
 #include <vector>
 
 void setControlVisible(QWidget *control, bool visible)
@@ -85,6 +87,32 @@ uint16_t virtualKeyOf(const QKeyEvent *event)
 Edit::Edit(QWidget *parent) : QLineEdit(parent)
 {
     setMaxLength(std::numeric_limits<int>::max());
+    // Qt's line edit blinks its caret on a timer of its text control, a child
+    // object of the box.
+    for (QObject *child : children())
+        if (qstrcmp(child->metaObject()->className(), "QWidgetLineControl") == 0)
+            lineControl_ = child;
+    if (lineControl_)
+        lineControl_->installEventFilter(this);
+}
+
+bool Edit::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == lineControl_ && event->type() == QEvent::Timer && holdBlinks_ && holdBlinks_()) {
+        heldBlink_ = static_cast<QTimerEvent *>(event)->timerId();
+        return true;
+    }
+    return QLineEdit::eventFilter(watched, event);
+}
+
+void Edit::releaseBlink()
+{
+    if (heldBlink_ == 0 || !lineControl_)
+        return;
+    QTimerEvent tick(std::exchange(heldBlink_, 0));
+    const auto holding = std::exchange(holdBlinks_, nullptr);
+    QCoreApplication::sendEvent(lineControl_, &tick);
+    holdBlinks_ = holding;
 }
 
 std::string Edit::text() const

@@ -68,6 +68,10 @@ public:
     bool converting() const { return converting_; }
     // While the key-down handler runs: the box echoes the key right after it.
     bool inKeyDown() const { return inKeyDown_; }
+    // While `holding` says so, a blink of the caret waits for releaseBlink(),
+    // so that it reaches the screen with the next frame and not on its own.
+    void holdBlinksWhile(std::function<bool()> holding) { holdBlinks_ = std::move(holding); }
+    void releaseBlink();
     // How the keys of the next word in kana are typed and spelled in the guide.
     void setStyle(romaji::Style style) { converter_.setStyle(style); }
     const romaji::Converter &converter() const { return converter_; }
@@ -76,6 +80,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void inputMethodEvent(QInputMethodEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
     // app/kana_edit.cpp
     bool event(QEvent *event) override;
@@ -104,6 +109,10 @@ private:
     int candidatesBelow_ = 0;
     bool converting_ = false;
     romaji::Converter converter_;
+    // The box's text control, whose timer blinks the caret, and the tick held.
+    QObject *lineControl_ = nullptr;
+    std::function<bool()> holdBlinks_;
+    int heldBlink_ = 0;
 };
 
 // A push button: a click, or Space or RETURN while it holds the focus. The

@@ -31,6 +31,19 @@ void Edit::setKanaTarget(const std::string &cp932)
 
 bool Edit::event(QEvent *event)
 {
+    // A key, a click or the focus starts the caret's blinking anew: a tick
+    // held from before would blink it out of turn.
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::InputMethod:
+    case QEvent::MouseButtonPress:
+    case QEvent::FocusIn:
+    case QEvent::FocusOut:
+        heldBlink_ = 0;
+        break;
+    default:
+        break;
+    }
     const bool done = QLineEdit::event(event);
     // setReadOnly() turns the input method on again.
     if (event->type() == QEvent::ReadOnlyChange && converting_)

@@ -121,6 +121,8 @@ void TForm1::createField()
 
     inkey_l = new Edit(this);
     inkey_l->setAccessibleName(QStringLiteral("answer"));
+    // While frames run, each reaches the screen once: the caret blinks with them.
+    inkey_l->holdBlinksWhile([this] { return Timer1->ticking(); });
     inkey_l->setGeometry(164, 316, 173, 35);
     inkey_l->setFrame(false);
     // Without a frame the box fills itself with its navy: the field under it

@@ -28,6 +28,7 @@ void setAnswerClockForTesting(std::function<int64_t()> clock)
 void TForm1::runFrame()
 {
     const Image::Held frame(*cg);
+    inkey_l->releaseBlink();
     ErrorReport::runTimerHandler([this] { Timer1Timer(Timer1); });
     ErrorReport::runTimerHandler([this] { afterFrame(); });
 }

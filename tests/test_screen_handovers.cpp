@@ -5,6 +5,8 @@
 #include "game/game_state.h"
 #include "support/test_support.h"
 
+#include <QGuiApplication>
+#include <QStyleHints>
 #include <QTest>
 
 namespace {
@@ -34,6 +36,24 @@ private:
     QWidget *window_;
     int request_ = 0;
     int painted_ = -1;
+};
+
+// Counts the paint events one widget takes.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget *widget) : widget_(widget) { widget->installEventFilter(this); }
+    ~PaintCounter() override { widget_->removeEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        paints += event->type() == QEvent::Paint;
+        return false;
+    }
+
+private:
+    QWidget *widget_;
 };
 
 Options look(bool calm)
@@ -123,6 +143,56 @@ private slots:
             }
             QCOMPARE(phase, 100);
         }
+    }
+
+    // While the frames run, a blink of the box's caret reaches the screen
+    // with the next frame, not in a pass of its own; when they stop it blinks
+    // on its own again.
+    void theCaretBlinksWithTheFrames()
+    {
+        Game game(false);
+        ::phase = 1;
+        game.wakeUp();
+        QVERIFY(input_on);
+        TForm1 &form = *game.form;
+        form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        form.inkey_l->setFocus();
+        // Nothing else ticks meanwhile; the frame timer runs, but slower than the test.
+        form.Timer2->setEnabled(false);
+        form.Timer3->setEnabled(false);
+        form.Timer1->setInterval(60000);
+        form.Timer1->setEnabled(true);
+        PaintCounter box(form.inkey_l);
+        const int blinkMs = QGuiApplication::styleHints()->cursorFlashTime() / 2;
+        QVERIFY(blinkMs > 0);
+        {
+            PassCounter counter(&form);
+            QTest::qWait(blinkMs * 3 / 2);
+            QCOMPARE(counter.passes, 0);
+        }
+        QCOMPARE(box.paints, 0);
+        QCOMPARE(game.wakeUp(), 1);
+        QCOMPARE(box.paints, 1);
+
+        // A key while a blink is held shows at once, and starts the blinking
+        // anew: the held blink is dropped, not shown with the next frame.
+        QTest::qWait(blinkMs * 3 / 2);
+        {
+            PassCounter counter(&form);
+            QTest::keyClick(form.inkey_l, Qt::Key_C);
+            QCoreApplication::sendPostedEvents();
+            QCOMPARE(counter.passes, 1);
+        }
+        const int afterKey = box.paints;
+        QCOMPARE(game.wakeUp(), 1);
+        QCOMPARE(box.paints, afterKey);
+
+        form.Timer1->setEnabled(false);
+        PassCounter counter(&form);
+        QTest::qWait(blinkMs * 3 / 2);
+        QCOMPARE(counter.passes, 1);
+        QCOMPARE(box.paints, afterKey + 1);
     }
 };
 
