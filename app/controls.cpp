@@ -105,6 +105,17 @@ bool Edit::eventFilter(QObject *watched, QEvent *event)
     return QLineEdit::eventFilter(watched, event);
 }
 
+// Qt's box shows its caret and starts its blinking anew on a key's release,
+// as it did on the key's press: the same pixels, in a paint of their own.
+// While frames run the blinking counts from the press.
+void Edit::keyReleaseEvent(QKeyEvent *event)
+{
+    if (holdBlinks_ && holdBlinks_())
+        QWidget::keyReleaseEvent(event);
+    else
+        QLineEdit::keyReleaseEvent(event);
+}
+
 void Edit::releaseBlink()
 {
     if (heldBlink_ == 0 || !lineControl_)

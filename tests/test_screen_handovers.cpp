@@ -145,6 +145,28 @@ private slots:
         }
     }
 
+    // A key's press and release in wake-ups of their own, as from a real
+    // keyboard: the press is one pass, the release none while frames run.
+    void aKeysReleaseIsNoHandOverOfItsOwn()
+    {
+        Game game(false);
+        ::phase = 1;
+        game.wakeUp();
+        QVERIFY(input_on);
+        TForm1 &form = *game.form;
+        form.Timer1->setInterval(60000);
+        form.Timer1->setEnabled(true);
+        for (const Qt::Key key : {Qt::Key_C, Qt::Key_Backspace}) {
+            PassCounter counter(&form);
+            QTest::keyPress(form.inkey_l, key);
+            QCoreApplication::sendPostedEvents();
+            QCOMPARE(counter.passes, 1);
+            QTest::keyRelease(form.inkey_l, key);
+            QCoreApplication::sendPostedEvents();
+            QCOMPARE(counter.passes, 1);
+        }
+    }
+
     // While the frames run, a blink of the box's caret reaches the screen
     // with the next frame, not in a pass of its own; when they stop it blinks
     // on its own again.
