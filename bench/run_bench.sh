@@ -181,7 +181,7 @@ done
 
 fi
 
-say "processor time of play against a bare repaint loop (about 10 minutes)"
+say "processor time of play against a bare repaint loop (about 3 minutes)"
 "$SRC/bench/cpu_share.sh" "$GAME" "$BIN/bare_repaint" "$XVFB_PID" >>"$FIG" 2>"$WORK/cpu.log" || { cat "$WORK/cpu.log" >&2; exit 1; }
 
 if [ -n "$ONLY" ]; then
