@@ -98,7 +98,7 @@ Edit::Edit(QWidget *parent) : QLineEdit(parent)
 
 bool Edit::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == lineControl_ && event->type() == QEvent::Timer && holdBlinks_ && holdBlinks_()) {
+    if (watched == lineControl_ && event->type() == QEvent::Timer && holdingBlinks()) {
         heldBlink_ = static_cast<QTimerEvent *>(event)->timerId();
         return true;
     }
@@ -110,7 +110,7 @@ bool Edit::eventFilter(QObject *watched, QEvent *event)
 // While frames run the blinking counts from the press.
 void Edit::keyReleaseEvent(QKeyEvent *event)
 {
-    if (holdBlinks_ && holdBlinks_())
+    if (holdingBlinks())
         QWidget::keyReleaseEvent(event);
     else
         QLineEdit::keyReleaseEvent(event);

@@ -95,6 +95,7 @@ protected:
 
 private:
     bool takesKeys() const;
+    bool holdingBlinks() const { return holdBlinks_ && holdBlinks_(); }
     void keyDown(uint16_t key, Qt::KeyboardModifiers shift);
     void noteTyped(const QKeyEvent *event);
 

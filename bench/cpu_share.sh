@@ -157,10 +157,10 @@ period_of() {
     case "$1" in normal) echo 25 ;; arcade) echo 10 ;; *) echo "no period for $1" >&2; exit 1 ;; esac
 }
 
-# The middle of a reading, in nanoseconds: the readings of the threads take
-# time on a busy machine, which a span would otherwise leave out.
 # read_counts WHICH STEP: keeps the program's and its X server's thread times,
-# its switches and its flushes at this moment, with the moments they were taken.
+# its switches and its flushes at this moment, each with the middle of its
+# reading in nanoseconds: the readings take time on a busy machine, which a
+# span would otherwise leave out.
 read_counts() {
     local which=$1 step=$2 dir=$ELSEWHERE/$1 before
     mkdir -p "$dir"
