@@ -25,6 +25,14 @@ std::string printableArgument(std::string_view arg)
     return shown;
 }
 
+std::string choiceProblem(std::string_view option, std::string_view what, std::string_view names,
+                          std::string_view value, bool missing)
+{
+    if (missing)
+        return std::string(option) + " needs a NAME: " + std::string(names);
+    return "unknown " + std::string(what) + " '" + printableArgument(value) + "': choose " + std::string(names);
+}
+
 std::string refusalText(std::string_view program, const std::string &problem, std::string_view usage)
 {
     return std::string(program) + ": " + problem + "\n" + std::string(usage);

@@ -19,6 +19,12 @@ std::string printableArgument(std::string_view arg);
 // "PROGRAM: PROBLEM", then its usage.
 std::string refusalText(std::string_view program, const std::string &problem, std::string_view usage);
 
+// Why the value of an option that takes one NAME of a few was refused: it
+// came with none ("OPTION needs a NAME: NAMES"), or an unknown one ("unknown
+// WHAT 'VALUE': choose NAMES").
+std::string choiceProblem(std::string_view option, std::string_view what, std::string_view names,
+                          std::string_view value, bool missing);
+
 // The arguments after the program's name, one at a time.
 class Arguments {
 public:

@@ -181,11 +181,8 @@ CommandLine parseCommandLine(int argc, const char *const argv[])
             if (!choice && args.value(each.option, value, missing))
                 choice = &each;
         if (choice) {
-            if (missing)
-                return refused(std::string(choice->option) + " needs a NAME: " + choice->names);
-            if (!choice->set(line.options, value))
-                return refused(std::string("unknown ") + choice->what + " '" + printableArgument(value)
-                               + "': choose " + choice->names);
+            if (missing || !choice->set(line.options, value))
+                return refused(choiceProblem(choice->option, choice->what, choice->names, value, missing));
             continue;
         }
         if (!arg.empty() && arg[0] == '-')

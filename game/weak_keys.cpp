@@ -103,9 +103,12 @@ public:
             return;
         }
         const std::string typed = typedBy(key);
-        if (kanaKeys_ && !kanaKeys::fromUtf8(typed).empty()) {
-            converter_.typeKana(kanaKeys::fromUtf8(typed));
-            return;
+        if (kanaKeys_) {
+            const std::string kana = kanaKeys::fromUtf8(typed);
+            if (!kana.empty()) {
+                converter_.typeKana(kana);
+                return;
+            }
         }
         if (typed.size() == 1) {
             converter_.type(typed);

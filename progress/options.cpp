@@ -113,8 +113,7 @@ ProgressCommandLine parseProgressCommandLine(int argc, const char *const argv[])
         }
         if (args.value("--pace", value, missing)) {
             if (missing || !paceNamed(value))
-                return refused(missing ? "--pace needs a NAME: easy, normal, hard or arcade"
-                                       : "unknown pace '" + printableArgument(value) + "': choose easy, normal, hard or arcade");
+                return refused(choiceProblem("--pace", "pace", "easy, normal, hard or arcade", value, missing));
             o.pace = value;
             continue;
         }

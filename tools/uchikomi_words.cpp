@@ -12,6 +12,7 @@
 
 #include "game/options.h"
 #include "app/text.h"
+#include "game/command_line.h"
 #include "game/files.h"
 #include "game/records.h"
 #include "game/romaji.h"
@@ -275,19 +276,15 @@ int main(int argc, char *argv[])
         std::string value;
         bool missing = false;
         if (args.value("--spelling", value, missing)) {
-            if (missing)
-                return badCommandLine("--spelling needs a NAME: hepburn or kunrei");
-            style = styleNamed(value);
+            style = missing ? nullptr : styleNamed(value);
             if (!style)
-                return badCommandLine("unknown spelling '" + printableArgument(value) + "': choose hepburn or kunrei");
+                return badCommandLine(choiceProblem("--spelling", "spelling", "hepburn or kunrei", value, missing));
             continue;
         }
         if (args.value("--input", value, missing)) {
-            if (missing)
-                return badCommandLine("--input needs a NAME: romaji or kana");
-            input = inputNamed(value);
+            input = missing ? nullptr : inputNamed(value);
             if (!input || *input == Input::ime)
-                return badCommandLine("unknown input '" + printableArgument(value) + "': choose romaji or kana");
+                return badCommandLine(choiceProblem("--input", "input", "romaji or kana", value, missing));
             continue;
         }
         if (arg == "--read") {
