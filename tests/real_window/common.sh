@@ -18,7 +18,13 @@ RW_MOUNTS=()
 # Put before the game's command, e.g. to run it as another user.
 RW_PREFIX=()
 
-rw_log() { echo "[$RW_NAME $(date +%T)] $*"; }
+rw_log() { printf '[%s %(%T)T] %s\n' "$RW_NAME" -1 "$*"; }
+
+# rw_nap SECONDS: a pause in a polling loop without a process of its own,
+# as a read from a pipe that nothing writes to times out. The tests poll a
+# great deal, and a sleep process each time added up to seconds.
+exec {RW_NAP_FD}<> <(:)
+rw_nap() { read -r -t "$1" -u "$RW_NAP_FD" _ || true; }
 
 rw_fail() {
     echo "FAIL [$RW_NAME]: $*" >&2
@@ -54,7 +60,7 @@ rw_cleanup() {
         # A process that ignores TERM gets KILL after two seconds.
         for _ in $(seq 20); do
             kill -0 "$pid" 2>/dev/null || break
-            sleep 0.1
+            rw_nap 0.1
         done
         kill -KILL "$pid" 2>/dev/null || true
         wait "$pid" 2>/dev/null || true
@@ -65,7 +71,7 @@ rw_cleanup() {
         for _ in $(seq 10); do
             left=$(rw_processes)
             [ -n "$left" ] || break
-            sleep 0.2
+            rw_nap 0.2
         done
         if [ -n "$left" ]; then
             echo "FAIL [$RW_NAME]: processes left behind: $(ps -o pid=,args= -p "$(paste -sd, <<<"$left")")" >&2
@@ -108,9 +114,7 @@ rw_init() {
     rm -f "$GAME/ハイスコア.txt"
     # Pictures in which every pixel of the shown block has its own colour,
     # so a sampled point tells exactly which block the field shows.
-    rw_py make-bmp "$GAME/cg/title.bmp" 64
-    rw_py make-bmp "$GAME/cg/1.bmp" 128
-    rw_py make-bmp "$GAME/cg/2.bmp" 192
+    rw_py make-bmp "$GAME/cg/title.bmp" 64 "$GAME/cg/1.bmp" 128 "$GAME/cg/2.bmp" 192
     export RW_FAIL_SHOT="${TMPDIR:-/tmp}/uchikomi-$RW_NAME-failure-$$.png"
     rw_start_xvfb
     rw_log "Xvfb on $DISPLAY, game copied to $GAME"
@@ -125,7 +129,7 @@ rw_start_xvfb() {
     for _ in $(seq 100); do
         grep -q '^[0-9][0-9]*$' "$RW_WORK/display" 2>/dev/null && break
         kill -0 "$RW_XVFB_PID" 2>/dev/null || rw_fail "Xvfb did not start: $(cat "$RW_WORK/xvfb.log")"
-        sleep 0.1
+        rw_nap 0.1
     done
     grep -q '^[0-9][0-9]*$' "$RW_WORK/display" || rw_fail "Xvfb gave no display number within 10 s"
     DISPLAY=":$(head -n 1 "$RW_WORK/display")"
@@ -183,10 +187,11 @@ rw_run_as() {
 rw_wait_window() {
     RW_WID=""
     for _ in $(seq 300); do
-        RW_WID=$(xdotool search --onlyvisible --name Uchikomi 2>/dev/null | head -n 1 || true)
+        RW_WID=$(xdotool search --onlyvisible --name Uchikomi 2>/dev/null || true)
+        RW_WID=${RW_WID%%$'\n'*}
         [ -n "$RW_WID" ] && break
         kill -0 "$RW_GAME_PID" 2>/dev/null || rw_fail "the game ended before its window showed"
-        sleep 0.1
+        rw_nap 0.1
     done
     [ -n "$RW_WID" ] || rw_fail "no visible window titled Uchikomi within 30 s"
     # No window manager: the keyboard follows the pointer, so park it on the window.
@@ -211,7 +216,7 @@ rw_start_typer() {
     (
         while :; do
             rw_answer "$1" >/dev/null 2>&1 || true
-            sleep 0.1
+            rw_nap 0.1
         done
     ) &
     RW_TYPER_PID=$!
@@ -243,7 +248,7 @@ rw_close_game() {
     # The leak check of a sanitizer build runs at exit and takes a while.
     for _ in $(seq 200); do
         kill -0 "$RW_GAME_PID" 2>/dev/null || break
-        sleep 0.1
+        rw_nap 0.1
     done
     kill -0 "$RW_GAME_PID" 2>/dev/null && rw_fail "the game still runs 20 s after the close request"
     local status=0

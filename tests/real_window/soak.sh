@@ -20,7 +20,9 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:-quarantine_size_mb=16:detect_leaks=1}"
 rw_init "$@"
 rw_words neko
 # A picture of its own for every level, so the field tells which one is on.
-for level in 3 4 5 6 7 8 9 10; do rw_py make-bmp "$GAME/cg/$level.bmp" $((10 + 20 * level)); done
+pictures=()
+for level in 3 4 5 6 7 8 9 10; do pictures+=("$GAME/cg/$level.bmp" $((10 + 20 * level))); done
+rw_py make-bmp "${pictures[@]}"
 RSS="$RW_WORK/rss"
 # The game's own rate, the fastest frames, as the benchmarks measure them.
 rw_start_game --pace arcade

@@ -5,7 +5,7 @@ Plain Xlib through ctypes, so that no development headers and no image
 tools are needed. Field points are client-area pixels of the game window,
 whose top-left 500x500 pixels are the play-field.
 
-  make-bmp OUT BLUE            write a 64x64 24-bit test picture
+  make-bmp OUT BLUE [OUT BLUE]...  write 64x64 24-bit test pictures
   close WID                    send the window system's close request
   shot WID OUT.png             save the client area
   expect-title WID BMP         the title picture, magnified, without shake
@@ -36,7 +36,6 @@ when $RW_FAIL_SHOT is set, the last grab saved there as a PNG.
 """
 
 import ctypes
-import ctypes.util
 import os
 import struct
 import sys
@@ -191,8 +190,13 @@ def _on_x_error(_display, _event):
 
 class Display:
     def __init__(self):
-        name = ctypes.util.find_library("X11") or "libX11.so.6"
-        x = ctypes.CDLL(name)
+        # By its soname first: find_library and what it imports would double
+        # the cost of each call of this script.
+        try:
+            x = ctypes.CDLL("libX11.so.6")
+        except OSError:
+            from ctypes.util import find_library
+            x = ctypes.CDLL(find_library("X11") or "libX11.so.6")
         x.XOpenDisplay.restype = ctypes.c_void_p
         x.XOpenDisplay.argtypes = [ctypes.c_char_p]
         x.XInternAtom.restype = ctypes.c_ulong
@@ -438,7 +442,10 @@ def main(argv):
     command, args = argv[1], argv[2:]
 
     if command == "make-bmp":
-        make_bmp(args[0], int(args[1]))
+        if not args or len(args) % 2:
+            fail("make-bmp wants OUT BLUE pairs")
+        for out, blue in zip(args[0::2], args[1::2]):
+            make_bmp(out, int(blue))
         return 0
 
     display = Display()

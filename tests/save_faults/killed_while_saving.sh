@@ -59,7 +59,8 @@ rename_seen() {
 # game never reaches it.
 asan_options=$ASAN_OPTIONS
 export ASAN_OPTIONS=detect_leaks=0
-RW_PREFIX=(strace -f -qq -e signal=none -o "$LOG" -e trace=openat,fsync,rename
+# With the seccomp filter only the calls logged stop the game.
+RW_PREFIX=(strace -f --seccomp-bpf -qq -e signal=none -o "$LOG" -e trace=openat,fsync,rename
            -e inject=fsync:delay_enter=600ms -e inject=rename:delay_exit=600ms --)
 
 declare -A seen=()
@@ -79,7 +80,7 @@ for tenths in 0 2 4 6 8 10 12 14 16 18 20 22 24 26; do
     for _ in $(seq 1000); do
         grep -q 'my\.dat\.uchikomi-save-' "$LOG" && { started=$(rw_mark); break; }
         kill -0 "$game" 2>/dev/null || break
-        sleep 0.01
+        rw_nap 0.01
     done
     [ -n "$started" ] || rw_fail "round $tenths: strace never saw the temporary records file opened"
     rw_sleep_until "$started" "$((tenths / 10)).$((tenths % 10))"

@@ -27,10 +27,11 @@ launch() {
     PIDS[$name]=$!
     RW_BACKGROUND_PIDS+=("${PIDS[$name]}")
     for _ in $(seq 300); do
-        wid=$(xdotool search --onlyvisible --name Uchikomi 2>/dev/null | grep -vxF "${known:-none}" | head -n 1 || true)
+        wid=$(xdotool search --onlyvisible --name Uchikomi 2>/dev/null | grep -vxF "${known:-none}" || true)
+        wid=${wid%%$'\n'*}
         [ -n "$wid" ] && break
         kill -0 "${PIDS[$name]}" 2>/dev/null || rw_fail "copy $name ended before its window showed"
-        sleep 0.1
+        rw_nap 0.1
     done
     [ -n "$wid" ] || rw_fail "no window of copy $name within 30 s"
     WIDS[$name]=$wid
@@ -41,7 +42,7 @@ ended() {
     local name=$1 status=0
     for _ in $(seq 300); do
         kill -0 "${PIDS[$name]}" 2>/dev/null || break
-        sleep 0.1
+        rw_nap 0.1
     done
     kill -0 "${PIDS[$name]}" 2>/dev/null &&
         rw_fail "round $round: copy $name still runs 30 s after its close: a box? $(tail -n 5 "$RW_WORK/game-$name.log")"
@@ -56,7 +57,8 @@ for ((round = 1; round <= PLAIN_ROUNDS + SLOWED_ROUNDS; round++)); do
         # ptrace and a sanitizer build's leak check do not go together.
         export ASAN_OPTIONS=detect_leaks=0
         game_env "$RW_WORK/home"
-        PREFIX=(strace -f -qq -o /dev/null -e trace=fsync,rename
+        # With the seccomp filter only the calls held stop the game.
+        PREFIX=(strace -f --seccomp-bpf -qq -o /dev/null -e trace=fsync,rename
                 -e inject=fsync:delay_enter=300ms -e inject=rename:delay_enter=100ms --)
     fi
     launch a 1 100
