@@ -186,12 +186,13 @@ rw_run_as() {
 # Waits for the game's main window; a sanitizer build takes some seconds.
 rw_wait_window() {
     RW_WID=""
-    for _ in $(seq 300); do
+    # A search a fifth of a second: each is a process of its own.
+    for _ in $(seq 150); do
         RW_WID=$(xdotool search --onlyvisible --name Uchikomi 2>/dev/null || true)
         RW_WID=${RW_WID%%$'\n'*}
         [ -n "$RW_WID" ] && break
         kill -0 "$RW_GAME_PID" 2>/dev/null || rw_fail "the game ended before its window showed"
-        rw_nap 0.1
+        rw_nap 0.2
     done
     [ -n "$RW_WID" ] || rw_fail "no visible window titled Uchikomi within 30 s"
     # No window manager: the keyboard follows the pointer, so park it on the window.
@@ -210,15 +211,17 @@ rw_answer() {
     xdotool key --delay 0 ctrl+a "${keys[@]}" Return
 }
 
-# rw_start_typer WORD: answers WORD every 0.1 s, one xdotool call an answer,
-# until rw_stop_typer. Answers during a banner are ignored by the game.
+# rw_start_typer WORD: answers WORD every 0.1 s until rw_stop_typer, for up
+# to twenty minutes. One xdotool reads all the answers from a script: one
+# started for each answer cost seconds of processor time a level. Answers
+# during a banner are ignored by the game.
 rw_start_typer() {
-    (
-        while :; do
-            rw_answer "$1" >/dev/null 2>&1 || true
-            rw_nap 0.1
-        done
-    ) &
+    local word=$1 keys=() i
+    for ((i = 0; i < ${#word}; i++)); do keys+=("${word:i:1}"); done
+    for ((i = 0; i < 12000; i++)); do
+        printf 'key --delay 0 ctrl+a %s Return\nsleep 0.1\n' "${keys[*]}"
+    done >"$RW_WORK/typer.xdo"
+    xdotool "$RW_WORK/typer.xdo" >/dev/null 2>&1 &
     RW_TYPER_PID=$!
     RW_BACKGROUND_PIDS+=("$RW_TYPER_PID")
     rw_log "answering every 0.1 s"

@@ -26,12 +26,12 @@ launch() {
         >"$RW_WORK/game-$name.log" 2>&1 &
     PIDS[$name]=$!
     RW_BACKGROUND_PIDS+=("${PIDS[$name]}")
-    for _ in $(seq 300); do
+    for _ in $(seq 150); do
         wid=$(xdotool search --onlyvisible --name Uchikomi 2>/dev/null | grep -vxF "${known:-none}" || true)
         wid=${wid%%$'\n'*}
         [ -n "$wid" ] && break
         kill -0 "${PIDS[$name]}" 2>/dev/null || rw_fail "copy $name ended before its window showed"
-        rw_nap 0.1
+        rw_nap 0.2
     done
     [ -n "$wid" ] || rw_fail "no window of copy $name within 30 s"
     WIDS[$name]=$wid
