@@ -22,19 +22,18 @@ bool isAbsolute(const char *path)
     return path && path[0] == '/';
 }
 
+bool isFolder(const std::string &path)
+{
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
 // A home counts only as an absolute path to a folder that is there: a
 // missing one would be made, and a relative one would follow the folder the
 // game happens to be started from.
 bool isHome(const char *home)
 {
-    struct stat st;
-    return isAbsolute(home) && ::stat(home, &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-bool isFolder(const std::string &path)
-{
-    struct stat st;
-    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    return isAbsolute(home) && isFolder(home);
 }
 
 // Each missing folder on the way is made for the player alone, as the
