@@ -129,11 +129,11 @@ bool setNamed(T &into, const T *named)
 }
 
 const Choice choices[] = {
-    {"--spelling", "spelling", "hepburn or kunrei",
+    {"--spelling", "spelling", spellingNames,
      [](Options &options, std::string_view name) { return setNamed(options.spelling, styleNamed(name)); }},
     {"--input", "input", "romaji, kana or ime",
      [](Options &options, std::string_view name) { return setNamed(options.input, inputNamed(name)); }},
-    {"--pace", "pace", "easy, normal, hard or arcade",
+    {"--pace", "pace", paceNames,
      [](Options &options, std::string_view name) { return (options.pace = paceNamed(name)) != nullptr; }},
 };
 

@@ -21,8 +21,9 @@ struct Pace {
 inline constexpr Pace paces[] = {{"easy", 40}, {"normal", 25}, {"hard", 16}, {"arcade", 10}};
 inline constexpr const Pace &defaultPace = paces[1];
 
-// The pace of that name, or none.
+// The pace of that name, or none; the names as a refusal lists them.
 const Pace *paceNamed(std::string_view name);
+inline constexpr const char *paceNames = "easy, normal, hard or arcade";
 
 // A word of a list chosen with --words, in code page 932: the text the player
 // types, and how the word is written where that differs (kanji with a reading).
@@ -31,8 +32,10 @@ struct ListedWord {
     std::string written;
 };
 
-// The spelling of the guide's keys, by the option's name for it, or none.
+// The spelling of the guide's keys, by the option's name for it, or none;
+// the names as a refusal lists them.
 const romaji::Style *styleNamed(std::string_view name);
+inline constexpr const char *spellingNames = "hepburn or kunrei";
 
 // How a word in kana is typed: in romaji, which the box turns into kana; on
 // the JIS kana layout, a kana a key; or with the player's own input method,

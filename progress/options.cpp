@@ -113,7 +113,7 @@ ProgressCommandLine parseProgressCommandLine(int argc, const char *const argv[])
         }
         if (args.value("--pace", value, missing)) {
             if (missing || !paceNamed(value))
-                return refused(choiceProblem("--pace", "pace", "easy, normal, hard or arcade", value, missing));
+                return refused(choiceProblem("--pace", "pace", paceNames, value, missing));
             o.pace = value;
             continue;
         }

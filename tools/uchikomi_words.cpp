@@ -278,7 +278,7 @@ int main(int argc, char *argv[])
         if (args.value("--spelling", value, missing)) {
             style = missing ? nullptr : styleNamed(value);
             if (!style)
-                return badCommandLine(choiceProblem("--spelling", "spelling", "hepburn or kunrei", value, missing));
+                return badCommandLine(choiceProblem("--spelling", "spelling", spellingNames, value, missing));
             continue;
         }
         if (args.value("--input", value, missing)) {
