@@ -297,14 +297,26 @@ void HistoryAppend::aKillDuringAnAppendNeverChangesTheLinesBefore()
     const std::string path = folder.history();
     QByteArray before;
     int games = 0, cuts = 0;
-    for (int round = 0; round < 40; ++round) {
+    constexpr int rounds = 40;
+    for (int round = 0; round < rounds; ++round) {
+        // The child tells when its first game is in, so that the kill always
+        // meets the appends under way however slowly a busy machine forks.
+        int started[2];
+        QCOMPARE(::pipe(started), 0);
         const pid_t pid = ::fork();
         if (pid == 0) {
-            for (int score = 0;; ++score)
+            ::close(started[0]);
+            appendTo(path, lineOf(0).toStdString());
+            [[maybe_unused]] const ssize_t n = ::write(started[1], "", 1);
+            for (int score = 1;; ++score)
                 appendTo(path, lineOf(score).toStdString());
         }
         QVERIFY(pid > 0);
-        ::usleep(static_cast<useconds_t>(QRandomGenerator::global()->bounded(1000, 20000)));
+        ::close(started[1]);
+        char c;
+        QCOMPARE(::read(started[0], &c, 1), ssize_t{1});
+        ::close(started[0]);
+        ::usleep(static_cast<useconds_t>(QRandomGenerator::global()->bounded(0, 10000)));
         ::kill(pid, SIGKILL);
         int status = 0;
         QCOMPARE(::waitpid(pid, &status, 0), pid);
@@ -338,9 +350,9 @@ void HistoryAppend::aKillDuringAnAppendNeverChangesTheLinesBefore()
         cuts = notGames;
         before = now;
     }
-    // The kills must have met appends under way, not only children starting.
-    QVERIFY2(games >= 20, qPrintable(QStringLiteral("only %1 games appended in 40 rounds").arg(games)));
-    qInfo("%d games appended; %d of 40 kills cut a line short", games, cuts);
+    // Every round wrote at least its first game before the kill.
+    QVERIFY2(games >= rounds, qPrintable(QStringLiteral("only %1 games appended in %2 rounds").arg(games).arg(rounds)));
+    qInfo("%d games appended; %d of %d kills cut a line short", games, cuts, rounds);
 }
 
 // Children made first and let go together by closing a pipe they all wait
