@@ -6,7 +6,7 @@
 #include "game/answers.h"
 #include "game/weak_keys.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <algorithm>
 #include <memory>

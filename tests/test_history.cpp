@@ -4,7 +4,7 @@
 
 #include "game/history.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <cstdlib>
 #include <ctime>

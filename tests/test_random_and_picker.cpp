@@ -1,7 +1,7 @@
 #include "game/random.h"
 #include "game/word_picker.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <climits>
 #include <string>

@@ -2,7 +2,7 @@
 #include "support/words_tool_run.h"
 #include "tools/word_list_check.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <QFile>
 #include <QProcess>
