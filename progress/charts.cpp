@@ -150,11 +150,6 @@ QString perGame(size_t run)
     return run == 1 ? QStringLiteral("1 ゲームごと") : QStringLiteral("%1 ゲームごとの平均").arg(run);
 }
 
-QString dateAndTime(const std::string &ended)
-{
-    return QString::fromStdString(ended.substr(0, 10) + ' ' + ended.substr(11, 5));
-}
-
 // Keys a second beside keys a minute: the figure typists compare.
 QString speedAndAccuracy(const std::optional<double> &keysPerMinute, const std::optional<double> &right)
 {
@@ -368,7 +363,8 @@ void ProgressCharts::setTexts(const std::vector<PlayedGame> &games, const std::s
         best_->setText(QStringLiteral("最高のゲーム：スコア %1、レベル %2（%3）、%4%5")
                            .arg(best->score)
                            .arg(best->level)
-                           .arg(QString::fromLatin1(outcomeName(best->outcome)), dateAndTime(best->ended),
+                           .arg(QString::fromLatin1(outcomeName(best->outcome)),
+                                QString::fromStdString(shownTime(best->ended)),
                                 speedAndAccuracy(keysPerMinute(*best), accuracy(*best))));
     } else {
         best_->clear();

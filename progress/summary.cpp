@@ -94,6 +94,11 @@ std::string lastPace(const std::vector<PlayedGame> &games)
     return games.empty() ? std::string() : games.back().pace;
 }
 
+std::string shownTime(const std::string &ended)
+{
+    return ended.size() < 16 ? ended : ended.substr(0, 10) + ' ' + ended.substr(11, 5);
+}
+
 const PlayedGame *bestGame(const std::vector<PlayedGame> &games)
 {
     const PlayedGame *best = nullptr;

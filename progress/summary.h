@@ -41,6 +41,10 @@ std::vector<std::string> listsPlayed(const std::vector<PlayedGame> &games);
 // The pace of the last game; empty with no games.
 std::string lastPace(const std::vector<PlayedGame> &games);
 
+// When a game ended, as the window shows it: "YYYY-MM-DD HH:MM"; a stamp
+// too short for that as it stands.
+std::string shownTime(const std::string &ended);
+
 // The highest score, the earliest of equals; null with no games.
 const PlayedGame *bestGame(const std::vector<PlayedGame> &games);
 

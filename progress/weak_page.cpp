@@ -1,5 +1,7 @@
 #include "progress/weak_page.h"
 
+#include "progress/summary.h"
+
 #include <QFont>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -128,11 +130,6 @@ QString keysTyped(const std::vector<KeyPress> &keys)
     for (const KeyPress &k : keys)
         out << text(k.key);
     return out.join(' ');
-}
-
-QString dateAndTime(const std::string &ended)
-{
-    return ended.size() < 16 ? text(ended) : text(ended.substr(0, 10) + ' ' + ended.substr(11, 5));
 }
 
 QLabel *heading(const QString &title, QWidget *parent)
@@ -473,7 +470,7 @@ void WeakPage::showMissed(const std::vector<Answer> &answers)
 void WeakPage::showLastGame(const std::vector<Answer> &answers)
 {
     const std::vector<Answer> last = lastGames(answers, 1);
-    lastHeading_->setText(QStringLiteral("最後のゲーム（%1）").arg(dateAndTime(last.front().game)));
+    lastHeading_->setText(QStringLiteral("最後のゲーム（%1）").arg(text(shownTime(last.front().game))));
     std::vector<QStringList> rows;
     for (const Answer &a : last)
         rows.push_back({text(a.word), outcomeText(a.outcome),
