@@ -410,3 +410,6 @@ void Timer::reconsider()
     else if (runs() && !timer_.isActive())
         timer_.start(effectivePeriod());
 }
+
+// Compiled here, where Qt's headers are already parsed, rather than on its own.
+#include "moc_controls.cpp"
