@@ -1,20 +1,14 @@
 # Saving when the disk, the limits or the files stand in the way: a unit test
 # of the core, and the built game closed through its window under Xvfb.
 
-add_executable(test_save_limits save_faults/test_save_limits.cpp)
-target_link_libraries(test_save_limits PRIVATE uchikomi_core Qt6::Test)
-target_precompile_headers(test_save_limits REUSE_FROM uchikomi_core_test_prefix)
-add_test(NAME test_save_limits COMMAND test_save_limits)
-set_tests_properties(test_save_limits PROPERTIES LABELS savefaults TIMEOUT 300)
+uchikomi_core_test(test_save_limits save_faults/test_save_limits.cpp)
+set_tests_properties(test_save_limits PROPERTIES LABELS savefaults)
 
 # The history's append under the same faults, and killed while it appends.
-add_executable(test_history_append save_faults/test_history_append.cpp)
-target_link_libraries(test_history_append PRIVATE uchikomi_core Qt6::Test)
-target_precompile_headers(test_history_append REUSE_FROM uchikomi_core_test_prefix)
-add_test(NAME test_history_append COMMAND test_history_append)
-set_tests_properties(test_history_append PROPERTIES LABELS savefaults TIMEOUT 300)
+uchikomi_core_test(test_history_append save_faults/test_history_append.cpp)
+set_tests_properties(test_history_append PROPERTIES LABELS savefaults)
 # The same faults for the answers, which a game appends the same way.
-add_test(NAME test_answers_append COMMAND test_history_append)
+add_test(NAME test_answers_append COMMAND uchikomi_core_tests test_history_append)
 set_tests_properties(test_answers_append PROPERTIES
     LABELS savefaults TIMEOUT 300 ENVIRONMENT "UCHIKOMI_APPEND=answers")
 

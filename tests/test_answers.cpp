@@ -5,6 +5,7 @@
 
 #include "game/answers.h"
 #include "game/weak_keys.h"
+#include "support/bytes.h"
 
 #include <QTest>
 
@@ -14,12 +15,7 @@
 
 namespace {
 
-std::string_view view(const QByteArray &bytes)
-{
-    return std::string_view(bytes.constData(), static_cast<size_t>(bytes.size()));
-}
-
-const std::string aGame = "2026-12-18T09:10:11+09:00";
+const std::string gameEnded = "2026-12-18T09:10:11+09:00";
 
 // Keys written as "a:120 b:300" for readable rows.
 std::vector<KeyPress> keysOf(const QString &text)
@@ -35,7 +31,7 @@ std::vector<KeyPress> keysOf(const QString &text)
 Answer answer(const char *word, const char *target, AnswerOutcome outcome, int32_t shownMs, int32_t answerMs,
               const QString &keys, const char *typed)
 {
-    return {aGame, word, target, outcome, shownMs, answerMs, keysOf(keys), typed};
+    return {gameEnded, word, target, outcome, shownMs, answerMs, keysOf(keys), typed};
 }
 
 // The keys charged as mistyped, as "expected>pressed", in order.
@@ -173,7 +169,7 @@ void AnswersAndPractice::theRecorderKeepsEachWordOfAGameUntilItEnds()
     recorder.cut();
     QVERIFY(!recorder.open());
 
-    QCOMPARE(QByteArray::fromStdString(recorder.lines(aGame)),
+    QCOMPARE(QByteArray::fromStdString(recorder.lines(gameEnded)),
              QByteArray("2026-12-18T09:10:11+09:00,cat,cat,right,500,800,c BS c a t,300 400 500 600 700,cat\n"
                         "2026-12-18T09:10:11+09:00,dog,dog,timeout,2000,,d,100,\n"
                         "2026-12-18T09:10:11+09:00,東京,とうきょう,cut,4000,,,,\n"

@@ -17,21 +17,9 @@
 
 namespace {
 
-const QRgb aqua = qRgb(0, 255, 255);
-const QRgb blue = qRgb(0, 0, 255);
-const QRgb black = qRgb(0, 0, 0);
-const QRgb navy = qRgb(0, 0, 128);
-
-Options look(bool calm)
-{
-    Options options;
-    options.calm = calm;
-    return options;
-}
-
 // A started game over the shipped level-1 picture, in either look.
-struct Game : StartedGame {
-    explicit Game(bool calm) : StartedGame(look(calm)) {}
+struct LookGame : StartedGame {
+    explicit LookGame(bool calm) : StartedGame(lookOptions(calm)) {}
 
     QImage field() const { return surface(*form); }
     // The field after one tick at this phase from this seed, with a count of
@@ -66,7 +54,7 @@ struct Step {
 // warning, and every level end.
 QList<Step> scriptedGame(bool calm)
 {
-    Game g(calm);
+    LookGame g(calm);
     randomGen.seed = 987654321u;
     QList<Step> steps;
     for (int n = 0; n < 200; ++n) {
@@ -86,20 +74,6 @@ QList<Step> scriptedGame(bool calm)
         steps.append({randomGen.seed, phase, my.cool, my.score, my.lv, my.time, warn_t, word, input_on});
     }
     return steps;
-}
-
-// Contrast of two colours as readability guidelines count it, 1 to 21.
-double contrast(QRgb a, QRgb b)
-{
-    const auto luminance = [](QRgb c) {
-        const auto linear = [](int v) {
-            const double s = v / 255.0;
-            return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
-        };
-        return 0.2126 * linear(qRed(c)) + 0.7152 * linear(qGreen(c)) + 0.0722 * linear(qBlue(c));
-    };
-    const double la = luminance(a), lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
 // How well a text reads on a frame. Each pixel the text covers half or more
@@ -184,7 +158,7 @@ void CalmLookTest::thePictureStandsStill()
 {
     // Away from the count meter, the word and its boxes and the time bar.
     for (const uint32_t seed : {20240611u, 4000000000u}) {
-        Game g(true);
+        LookGame g(true);
         word = "dog";
         phase = 10;
         randomGen.seed = seed;
@@ -226,7 +200,7 @@ void CalmLookTest::bannersStandStillInOneColourWithoutFlashes()
     QFETCH(QRgb, colour);
     const QRect cell = textCell(text, points, 0, 150, true);
     for (const uint32_t seed : {20240611u, 987654321u, 3141592653u, 271828182u}) {
-        Game g(true);
+        LookGame g(true);
         const QImage field = g.frameAt(at, seed);
         for (const QPoint corner : {cell.topLeft(), cell.bottomRight()})
             QCOMPARE(field.pixel(corner), brush);
@@ -260,7 +234,7 @@ void CalmLookTest::thePointsShowOnOneBrush()
     QFETCH(int, points);
     const QRect cell = textCell(text, points, place.x(), place.y(), false);
     for (const uint32_t seed : {20240611u, 987654321u}) {
-        Game g(true);
+        LookGame g(true);
         const QImage field = g.frameAt(at, seed);
         QCOMPARE(field.pixel(cell.topLeft()), blue);
         QCOMPARE(field.pixel(cell.bottomRight()), blue);
@@ -272,7 +246,7 @@ void CalmLookTest::theWarningMeterAndPanelKeepOneColour()
 {
     // Frame after frame: the warning black at one size as it moves, the meter's outline
     // blue, the status texts navy.
-    Game g(true);
+    LookGame g(true);
     word.clear();
     my.time = 5;
     phase = 10;
@@ -306,7 +280,7 @@ void CalmLookTest::theStatusTextsAndTheKeyRedrawReadOnEveryPicture()
     // Over each level's picture as the game shows it: the status texts, whatever lies under
     // them, and the word as a key redraws it, at 4.5 to 1 or better.
     QFETCH(int, level);
-    Game g(true);
+    LookGame g(true);
     my.lv = level;
     my.score = 12345;
     my.hi_score = 67890;

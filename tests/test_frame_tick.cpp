@@ -10,8 +10,6 @@
 
 namespace {
 
-const QRgb aqua = qRgb(0, 255, 255);
-
 using Game = StartedGame;
 
 // Draws from a copy of the generator, to know what the tick will pick.

@@ -3,6 +3,7 @@
 // to the file's end, the time stamp and the mean answer time.
 
 #include "game/history.h"
+#include "support/bytes.h"
 
 #include <QTest>
 
@@ -10,16 +11,6 @@
 #include <ctime>
 
 namespace {
-
-QByteArray fromStd(const std::string &bytes)
-{
-    return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
-}
-
-std::string_view view(const QByteArray &bytes)
-{
-    return std::string_view(bytes.constData(), static_cast<size_t>(bytes.size()));
-}
 
 PlayedGame aGame()
 {

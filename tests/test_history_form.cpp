@@ -18,12 +18,12 @@
 namespace {
 
 // A form on a list of one word, "cat", driven frame by frame as Timer1 drives it.
-struct Game {
+struct HistoryGame {
     GameFolder folder;
     BoxRecorder boxes;
     std::unique_ptr<TForm1> form;
 
-    explicit Game(const Options &options = Options())
+    explicit HistoryGame(const Options &options = Options())
     {
         writeOneWordList(folder);
         form = createForm(folder, options);
@@ -83,7 +83,7 @@ struct Script {
 
 // Five words: right after 10 frames, right after 20, a wrong answer, one that
 // runs out, right after 5. Each answer waits for its banner to end.
-Script playFiveWords(Game &game)
+Script playFiveWords(HistoryGame &game)
 {
     Script s;
     const auto rightAfter = [&](int n) {
@@ -150,7 +150,7 @@ void HistoryFormTest::aGameOverWritesItsCountsLettersAndAnswerTime()
     Options options;
     options.pace = paceNamed(pace.toStdString());
     options.calm = calm;
-    Game game(options);
+    HistoryGame game(options);
     game.start();
     const Script s = playFiveWords(game);
     QVERIFY(game.bytes().isEmpty());
@@ -194,7 +194,7 @@ void HistoryFormTest::aGameOverWritesItsCountsLettersAndAnswerTime()
 // Button2 leads to level 10; its level bonus is paid, then level 10 is won.
 void HistoryFormTest::aClearIsWrittenAsLevel10WithTheLevelBonusInItsScore()
 {
-    Game game;
+    HistoryGame game;
     game.start();
     game.untilNewWord();
     game.answer(word);
@@ -225,7 +225,7 @@ void HistoryFormTest::aClearIsWrittenAsLevel10WithTheLevelBonusInItsScore()
 
 void HistoryFormTest::aCloseDuringPlayWritesClosedAfterTheRecords()
 {
-    Game game;
+    HistoryGame game;
     game.start();
     game.untilNewWord();
     game.frames(7);
@@ -249,7 +249,7 @@ void HistoryFormTest::aCloseDuringPlayWritesClosedAfterTheRecords()
 void HistoryFormTest::theTitleScreenAndTheGalleryWriteNothing()
 {
     for (const bool gallery : {false, true}) {
-        Game game;
+        HistoryGame game;
         game.folder.write("dat/my.dat", "2\r\n10\r\n");
         game.form = createForm(game.folder);
         game.form->show();
@@ -269,7 +269,7 @@ void HistoryFormTest::theTitleScreenAndTheGalleryWriteNothing()
 // line waits for the close that takes place.
 void HistoryFormTest::aRefusedCloseWritesNothingYet()
 {
-    Game game;
+    HistoryGame game;
     game.start();
     game.untilNewWord();
     game.answer(word);
@@ -290,7 +290,7 @@ void HistoryFormTest::aRefusedCloseWritesNothingYet()
 
 void HistoryFormTest::aFailingAppendIsReportedOnceAndStopsNeitherPlayNorTheClose()
 {
-    Game game;
+    HistoryGame game;
     QVERIFY(QDir().mkdir(game.folder.file("dat/history.csv")));
     game.start();
     game.timeRunsOut();
@@ -315,7 +315,7 @@ void HistoryFormTest::aFailingAppendIsReportedOnceAndStopsNeitherPlayNorTheClose
 
 void HistoryFormTest::aFailingAppendOnCloseStillCloses()
 {
-    Game game;
+    HistoryGame game;
     QVERIFY(QDir().mkdir(game.folder.file("dat/history.csv")));
     game.start();
     game.frames(10);
@@ -327,7 +327,7 @@ void HistoryFormTest::aFailingAppendOnCloseStillCloses()
 // The real timer: a game over shown by it is in the history.
 void HistoryFormTest::timer1RunsTheFrameAndThenTheHistory()
 {
-    Game game;
+    HistoryGame game;
     game.start();
     QVERIFY(game.form->Timer1->ticking());
     phase = 300;
@@ -340,7 +340,7 @@ void HistoryFormTest::timer1RunsTheFrameAndThenTheHistory()
 // a typed answer then shows "MISS" alone, an empty box "COOL!!" once.
 void HistoryFormTest::aRightAnswerCountsOncePerCoolBanner()
 {
-    Game game;
+    HistoryGame game;
     game.start();
     game.untilNewWord();
     game.frames(3);
@@ -387,7 +387,7 @@ void HistoryFormTest::theWordsColumnNamesTheListPlayed()
     options.words = option.toStdString();
     if (!option.isEmpty())
         options.chosenWords.assign(wordCount, ListedWord{"cat", ""});
-    Game game(options);
+    HistoryGame game(options);
     game.start();
     game.untilNewWord();
     game.answer(word);
@@ -409,7 +409,7 @@ public:
     int64_t now = 50000;
 };
 
-QByteArrayList answerLines(const Game &game)
+QByteArrayList answerLines(const HistoryGame &game)
 {
     QByteArrayList lines = game.folder.read("dat/answers.csv").split('\n');
     if (!lines.isEmpty() && lines.last().isEmpty())
@@ -425,7 +425,7 @@ QByteArrayList answerLines(const Game &game)
 void HistoryFormTest::everyWordIsWrittenAfterTheGamesLineAndNoneWhilePlaying()
 {
     TestClock clock;
-    Game game;
+    HistoryGame game;
     game.start();
     const auto typeAt = [&](int64_t at, auto key) {
         clock.now = at;
@@ -477,7 +477,7 @@ void HistoryFormTest::aWordWithAReadingIsKeptAsDrawnAndAsTyped()
     Options options;
     options.words = "kana.txt";
     options.chosenWords.assign(wordCount, ListedWord{sjis("ねこ"), sjis("猫")});
-    Game game(options);
+    HistoryGame game(options);
     game.start();
     clock.now = 50100;
     game.untilNewWord();
@@ -503,7 +503,7 @@ void HistoryFormTest::onTheKanaLayoutTheKeysAreKeptAsTheKanaTheyTyped()
     options.words = "kana.txt";
     options.input = Input::kana;
     options.chosenWords.assign(wordCount, ListedWord{sjis("ねこ"), sjis("猫")});
-    Game game(options);
+    HistoryGame game(options);
     game.start();
     clock.now = 50100;
     game.untilNewWord();
@@ -526,7 +526,7 @@ void HistoryFormTest::onTheKanaLayoutTheKeysAreKeptAsTheKanaTheyTyped()
 // Written after the history, which still gets its line; the box names the file.
 void HistoryFormTest::aFailingAppendOfTheAnswersIsReportedOnce()
 {
-    Game game;
+    HistoryGame game;
     QVERIFY(QDir().mkdir(game.folder.file("dat/answers.csv")));
     game.start();
     game.untilNewWord();
@@ -545,7 +545,7 @@ void HistoryFormTest::aFailingAppendOfTheAnswersIsReportedOnce()
 // invisible to assistive tools, the gallery's button is not.
 void HistoryFormTest::aScreenReaderIsToldTheWordTheBannerAndNotTheUnseenButtons()
 {
-    Game game;
+    HistoryGame game;
     QCOMPARE(game.form->inkey_l->accessibleName(), QStringLiteral("answer"));
     QCOMPARE(game.form->cg->accessibleName(), QStringLiteral("play-field"));
     for (QWidget *unseen : {static_cast<QWidget *>(game.form->Button1), static_cast<QWidget *>(game.form->Button2)}) {

@@ -17,7 +17,6 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <cmath>
 
 namespace {
 
@@ -69,22 +68,6 @@ bool takesInputMethod(QWidget *widget)
     QInputMethodQueryEvent query(Qt::ImEnabled);
     QApplication::sendEvent(widget, &query);
     return query.value(Qt::ImEnabled).toBool();
-}
-
-double luminance(QRgb c)
-{
-    const auto channel = [](int v) {
-        const double s = v / 255.0;
-        return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * channel(qRed(c)) + 0.7152 * channel(qGreen(c)) + 0.0722 * channel(qBlue(c));
-}
-
-double contrast(QRgb a, QRgb b)
-{
-    const double la = luminance(a);
-    const double lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
 // The n commonest colours of an area, the commonest first.
@@ -142,12 +125,6 @@ void pressAt(Edit *edit, QChar c)
                     static_cast<quint32>(keycode), 0, 0, text);
     QApplication::sendEvent(edit, &press);
 }
-
-const QRgb navy = qRgb(0, 0, 128);
-const QRgb silver = qRgb(192, 192, 192);
-const QRgb yellow = qRgb(255, 255, 0);
-const QRgb aqua = qRgb(0, 255, 255);
-const QRgb blue = qRgb(0, 0, 255);
 
 } // namespace
 

@@ -30,13 +30,6 @@ private slots:
 // The level picture of these tests: one colour, so whatever is not grey on
 // the field was drawn over it, however the picture was shaken.
 static const QRgb grey = qRgb(100, 100, 100);
-static const QRgb aqua = qRgb(0, 255, 255);
-static const QRgb blue = qRgb(0, 0, 255);
-static const QRgb white = qRgb(255, 255, 255);
-static const QRgb black = qRgb(0, 0, 0);
-static const QRgb red = qRgb(255, 0, 0);
-static const QRgb navy = qRgb(0, 0, 128);
-static const QRgb fuchsia = qRgb(255, 0, 255);
 static const QRgb cellBlue = qRgb(0, 128, 192);
 static const QRgb cellPink = qRgb(255, 0, 128);
 

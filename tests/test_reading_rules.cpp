@@ -1,6 +1,7 @@
 #include "game/game_error.h"
 #include "game/records.h"
 #include "game/text_reader.h"
+#include "support/bytes.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,18 +18,13 @@ std::string toStd(const QByteArray &bytes)
     return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
 }
 
-QByteArray fromStd(const std::string &bytes)
-{
-    return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
-}
-
 // Marks entries of the word list that the loader must not have touched.
 const char untouched[] = "(untouched)";
 
 // A game folder with dat/ in a temporary directory.
-class GameFolder {
+class RulesFolder {
 public:
-    GameFolder() { QDir(dir_.path()).mkdir("dat"); }
+    RulesFolder() { QDir(dir_.path()).mkdir("dat"); }
 
     std::string path() const { return dir_.path().toStdString(); }
 
@@ -55,7 +51,7 @@ struct Loaded {
     int code = 0;
 };
 
-Loaded load(const GameFolder &folder)
+Loaded load(const RulesFolder &folder)
 {
     Loaded loaded;
     for (std::string &w : loaded.words)
@@ -204,7 +200,7 @@ void ReadingRules::theRecordsFileKeepsEachValueAsItIsRead()
     QFETCH(int, hiScore);
     QFETCH(int, code);
 
-    GameFolder folder;
+    RulesFolder folder;
     folder.write("dat/my.dat", records);
     folder.write("dat/name.dat", "word\r\n");
 
@@ -240,7 +236,7 @@ void ReadingRules::aFileThatCannotBeOpenedReports103AndLeavesTheWords()
     QFETCH(QString, wordList);
     QFETCH(bool, recordsRead);
 
-    GameFolder folder;
+    RulesFolder folder;
     const auto lay = [&folder](const QString &how, const QString &name, const QByteArray &bytes) {
         if (how == "file")
             folder.write(name, bytes);
@@ -298,7 +294,7 @@ void ReadingRules::theWordListFillsEveryEntryLineByLine()
     QFETCH(QByteArray, wordList);
     QFETCH(QByteArrayList, entries);
 
-    GameFolder folder;
+    RulesFolder folder;
     folder.write("dat/my.dat", "1\r\n2\r\n");
     folder.write("dat/name.dat", wordList);
 

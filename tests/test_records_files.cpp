@@ -1,6 +1,7 @@
 #include "game/game_error.h"
 #include "game/history.h"
 #include "game/records.h"
+#include "support/bytes.h"
 #include "support/in_child.h"
 
 #include <QDir>
@@ -24,11 +25,6 @@
 
 namespace {
 
-
-QByteArray fromStd(const std::string &bytes)
-{
-    return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
-}
 
 // The labels' code-page-932 bytes, as the player's text viewer expects them.
 const QByteArray levelLabel = QByteArray::fromHex("8DC58D82826B82758146");

@@ -56,16 +56,9 @@ private:
     QWidget *widget_;
 };
 
-Options look(bool calm)
-{
-    Options options;
-    options.calm = calm;
-    return options;
-}
-
 // A started game whose timers stand still: the test makes each wake-up.
-struct Game : StartedGame {
-    explicit Game(bool calm) : StartedGame(look(calm))
+struct WakingGame : StartedGame {
+    explicit WakingGame(bool calm) : StartedGame(lookOptions(calm))
     {
         form->Timer1->setEnabled(false);
         form->Timer4->setEnabled(false);
@@ -114,7 +107,7 @@ private slots:
         QFETCH(bool, calm);
         QFETCH(int, phase);
         QFETCH(int, time);
-        Game game(calm);
+        WakingGame game(calm);
         my.cool = 3;
         my.time = time;
         ::phase = phase;
@@ -129,7 +122,7 @@ private slots:
     void aKeyIsOneHandOver()
     {
         for (bool calm : {false, true}) {
-            Game game(calm);
+            WakingGame game(calm);
             ::phase = 1;
             game.wakeUp();
             QVERIFY(input_on);
@@ -149,7 +142,7 @@ private slots:
     // keyboard: the press is one pass, the release none while frames run.
     void aKeysReleaseIsNoHandOverOfItsOwn()
     {
-        Game game(false);
+        WakingGame game(false);
         ::phase = 1;
         game.wakeUp();
         QVERIFY(input_on);
@@ -172,7 +165,7 @@ private slots:
     // on its own again.
     void theCaretBlinksWithTheFrames()
     {
-        Game game(false);
+        WakingGame game(false);
         ::phase = 1;
         game.wakeUp();
         QVERIFY(input_on);

@@ -36,8 +36,6 @@ private slots:
     void aResetThatCannotKeepTheRecordsChangesNothing();
 };
 
-static const QRgb silver = qRgb(192, 192, 192);
-
 void StartupTest::theTitleScreenShowsTheMagnifiedTitlePicture()
 {
     GameFolder folder;

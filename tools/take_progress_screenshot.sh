@@ -5,7 +5,7 @@
 # the same games' chart as --save writes it.
 #
 # Usage: tools/take_progress_screenshot.sh [BUILD] [OUT]
-#   BUILD  the build folder, with dist/ and tests/test_typist (default build)
+#   BUILD  the build folder, with dist/ and tests/uchikomi_form_tests (default build)
 #   OUT    where progress.png and progress-chart.png go (default docs/screenshots)
 set -euo pipefail
 
@@ -19,7 +19,8 @@ for tool in Xvfb xdotool import; do
     command -v "$tool" >/dev/null || { echo "$tool is missing: run scripts/install-deps" >&2; exit 1; }
 done
 [ -x "$build/dist/uchikomi-progress" ] || { echo "no uchikomi-progress in $build/dist: run make build" >&2; exit 1; }
-[ -x "$build/tests/test_typist" ] || { echo "no $build/tests/test_typist: build the test_typist target" >&2; exit 1; }
+[ -x "$build/tests/uchikomi_form_tests" ] ||
+    { echo "no $build/tests/uchikomi_form_tests: build the uchikomi_form_tests target" >&2; exit 1; }
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/uchikomi-progress-shot.XXXXXX")
 xvfb_pid=""
@@ -41,7 +42,7 @@ cp "$build/dist/uchikomi-progress" "$work/progress/"
 echo "playing the typist's games (some seconds)"
 UCHIKOMI_TYPIST_HISTORY="$work/progress/dat/history.csv" QT_QPA_PLATFORM=offscreen \
     DBUS_SESSION_BUS_ADDRESS=disabled: XDG_RUNTIME_DIR="$work/runtime" \
-    "$build/tests/test_typist" anImprovingTypistsGamesGoToTheHistory >"$work/typist.log" 2>&1 ||
+    "$build/tests/uchikomi_form_tests" test_typist anImprovingTypistsGamesGoToTheHistory >"$work/typist.log" 2>&1 ||
     { cat "$work/typist.log" >&2; exit 1; }
 
 Xvfb -displayfd 9 -screen 0 1024x768x24 -nolisten tcp -noreset \

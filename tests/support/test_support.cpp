@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QFontMetrics>
 #include <QTest>
+#include <algorithm>
+#include <cmath>
 
 static void copyFolder(const QString &from, const QString &to)
 {
@@ -167,4 +169,24 @@ int countOf(const QImage &image, const QRect &area, QRgb colour)
 std::string sjis(const char *utf8)
 {
     return toCp932(QString::fromUtf8(utf8));
+}
+
+double contrast(QRgb a, QRgb b)
+{
+    const auto luminance = [](QRgb c) {
+        const auto linear = [](int v) {
+            const double s = v / 255.0;
+            return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear(qRed(c)) + 0.7152 * linear(qGreen(c)) + 0.0722 * linear(qBlue(c));
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+Options lookOptions(bool calm)
+{
+    Options options;
+    options.calm = calm;
+    return options;
 }

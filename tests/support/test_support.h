@@ -70,6 +70,23 @@ QImage surface(TForm1 &form);
 // A level or title picture as the game loads it.
 QImage picture(const GameFolder &folder, const QString &name);
 
+// The named colours the game draws with, as the field's pixels read them.
+inline constexpr QRgb black = qRgb(0, 0, 0);
+inline constexpr QRgb navy = qRgb(0, 0, 128);
+inline constexpr QRgb blue = qRgb(0, 0, 255);
+inline constexpr QRgb aqua = qRgb(0, 255, 255);
+inline constexpr QRgb red = qRgb(255, 0, 0);
+inline constexpr QRgb fuchsia = qRgb(255, 0, 255);
+inline constexpr QRgb yellow = qRgb(255, 255, 0);
+inline constexpr QRgb silver = qRgb(192, 192, 192);
+inline constexpr QRgb white = qRgb(255, 255, 255);
+
+// Contrast of two colours as readability guidelines count it, 1 to 21.
+double contrast(QRgb a, QRgb b);
+
+// The options of a game in the calm look or the shaking one.
+Options lookOptions(bool calm);
+
 // The pixel of a picture's 50x50 block that lands on (x, y) of the field
 // when the block is stretched onto the destination (left, top, right, bottom).
 QRgb stretchedPixel(const QImage &picture, int left, int top, int right, int bottom, int x, int y);
