@@ -169,8 +169,8 @@ void Canvas::copyRect(const Rect &dest, const QImage &picture, const Rect &src)
     // Pixels are read as 32-bit values; a picture of fewer bits is converted.
     const QImage source = picture.depth() == 32 ? picture : picture.convertToFormat(QImage::Format_RGB32);
     // The same copy as the last: only what was drawn over since changes.
-    const Copy copy{picture.cacheKey(), dest.left, dest.top, dest.right, dest.bottom, src.left, src.top, src.right,
-                    src.bottom};
+    const Copy copy{picture.cacheKey(), {dest.left, dest.top, dest.right, dest.bottom},
+                    {src.left, src.top, src.right, src.bottom}};
     QRegion again(area);
     if (copy == lastCopy_) {
         QRegion drawn;
