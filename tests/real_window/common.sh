@@ -202,13 +202,21 @@ rw_wait_window() {
 
 rw_keys() { xdotool "$@"; }
 
-# rw_answer WORD: select the edit text, type WORD over it and press RETURN,
-# all in one call. Letters go as key names: xdotool's "type" would take every
-# argument after it, "key Return" included, as text to type.
+# rw_answer_keys WORD: sets RW_KEYS to the keys that select the edit text,
+# type WORD over it and press RETURN. Letters go as key names: xdotool's
+# "type" would take every argument after it, "key Return" included, as text
+# to type.
+rw_answer_keys() {
+    local word=$1 i
+    RW_KEYS=(ctrl+a)
+    for ((i = 0; i < ${#word}; i++)); do RW_KEYS+=("${word:i:1}"); done
+    RW_KEYS+=(Return)
+}
+
+# rw_answer WORD: answers WORD, all in one call.
 rw_answer() {
-    local word=$1 keys=() i
-    for ((i = 0; i < ${#word}; i++)); do keys+=("${word:i:1}"); done
-    xdotool key --delay 0 ctrl+a "${keys[@]}" Return
+    rw_answer_keys "$1"
+    xdotool key --delay 0 "${RW_KEYS[@]}"
 }
 
 # rw_start_typer WORD: answers WORD every 0.1 s until rw_stop_typer, for up
@@ -216,10 +224,10 @@ rw_answer() {
 # started for each answer cost seconds of processor time a level. Answers
 # during a banner are ignored by the game.
 rw_start_typer() {
-    local word=$1 keys=() i
-    for ((i = 0; i < ${#word}; i++)); do keys+=("${word:i:1}"); done
+    local i
+    rw_answer_keys "$1"
     for ((i = 0; i < 12000; i++)); do
-        printf 'key --delay 0 ctrl+a %s Return\nsleep 0.1\n' "${keys[*]}"
+        printf 'key --delay 0 %s\nsleep 0.1\n' "${RW_KEYS[*]}"
     done >"$RW_WORK/typer.xdo"
     xdotool "$RW_WORK/typer.xdo" >/dev/null 2>&1 &
     RW_TYPER_PID=$!
