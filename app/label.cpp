@@ -51,12 +51,18 @@ void Label::fitToCaption()
 
 void Label::setFontColor(TColor c)
 {
-    if (c == fontColor_)
+    if (c == fontColor_ && colourGiven_)
         return;
     fontColor_ = c;
-    QPalette p = palette();
-    p.setColor(QPalette::WindowText, QColor::fromRgb(0xff000000u | c));
-    setPalette(p);
+    colourGiven_ = true;
+    // Not through the palette: the status texts change colour on every
+    // frame, and a palette change is sent round the label's children.
+    update();
+}
+
+QColor Label::textColour() const
+{
+    return colourGiven_ ? QColor::fromRgb(0xff000000u | fontColor_) : palette().color(foregroundRole());
 }
 
 // The labels over the play-field repaint with it on every frame; shaping
@@ -365,13 +371,13 @@ void Label::paintEvent(QPaintEvent *)
     layOut();
     QPainter painter(this);
     if (haloWidth_ > 0) {
-        painter.drawImage(0, 0, haloed(palette().color(foregroundRole())));
+        painter.drawImage(0, 0, haloed(textColour()));
         return;
     }
-    if (const QImage *image = inked(palette().color(foregroundRole()))) {
+    if (const QImage *image = inked(textColour())) {
         painter.drawImage(0, 0, *image);
         return;
     }
-    painter.setPen(QPen(palette().brush(foregroundRole()), painter.pen().widthF()));
+    painter.setPen(QPen(textColour(), painter.pen().widthF()));
     drawLines(painter);
 }

@@ -24,6 +24,8 @@ public:
     const std::string &caption() const { return caption_; }
     void setFontColor(TColor c);
     TColor fontColor() const { return fontColor_; }
+    // The colour given, or the style's text colour until one is.
+    QColor textColour() const;
     // How often the caption was laid out for painting.
     int layouts() const { return layouts_; }
     // A halo of this colour and width round the text, room for it kept on
@@ -52,6 +54,7 @@ private:
     Sizing sizing_;
     std::string caption_;
     TColor fontColor_ = clBlack;
+    bool colourGiven_ = false;
     int rightEdge_ = 0;
     TColor haloColour_ = clWhite;
     int haloWidth_ = 0;

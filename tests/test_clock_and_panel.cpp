@@ -335,8 +335,13 @@ void ClockAndPanelTest::theLabelsTakeTheirColourFromThePhaseParity()
     panelTick(*form);
     QCOMPARE(form->state_l->fontColor(), colour ? colour : clRed);
     QCOMPARE(form->state_l2->fontColor(), colour ? colour : clYellow);
-    QCOMPARE(form->state_l->palette().color(QPalette::WindowText).rgb() & 0xffffffu,
-             colour ? colour : clRed);
+    // The text is painted in it: its fully covered pixels.
+    const QImage drawn = form->state_l->grab().toImage();
+    bool painted = false;
+    for (int y = 0; y < drawn.height() && !painted; ++y)
+        for (int x = 0; x < drawn.width() && !painted; ++x)
+            painted = (drawn.pixel(x, y) & 0xffffffu) == (colour ? colour : clRed);
+    QVERIFY(painted);
 }
 
 void ClockAndPanelTest::eachPaceRunsTheShortTimersAtItsPeriod_data()
