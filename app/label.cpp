@@ -211,13 +211,19 @@ bool Label::greyOnOpaque(const QImage &drawn) const
     painter.setPen(Qt::white);
     drawLines(painter);
     painter.end();
+    // Row by row without a branch inside, which compiles to vector
+    // instructions: a caption is proved as it first stays on screen.
     const int w = opaque.width(), h = opaque.height();
     for (int y = 0; y < h; ++y) {
         const auto *row = reinterpret_cast<const QRgb *>(opaque.constScanLine(y));
         const auto *alpha = reinterpret_cast<const QRgb *>(drawn.constScanLine(y));
-        for (int x = 0; x < w; ++x)
-            if (qRed(row[x]) != qGreen(row[x]) || qGreen(row[x]) != qBlue(row[x]) || qRed(row[x]) != qAlpha(alpha[x]))
-                return false;
+        QRgb differs = 0;
+        for (int x = 0; x < w; ++x) {
+            const QRgb red = (row[x] >> 16) & 0xff, green = (row[x] >> 8) & 0xff, blue = row[x] & 0xff;
+            differs |= (red ^ green) | (green ^ blue) | (red ^ (alpha[x] >> 24));
+        }
+        if (differs)
+            return false;
     }
     return true;
 }
@@ -280,17 +286,15 @@ bool Label::glyphsApart(const QImage &drawn, const std::array<QImage, 3> &turns)
         const QRgb *byTurn[3];
         for (int t = 0; t < 3; ++t)
             byTurn[t] = reinterpret_cast<const QRgb *>(turns[t].constScanLine(y));
+        // Where one turn at most covers a pixel, its alpha is all three or'ed.
+        QRgb meet = 0;
         for (int x = 0; x < w; ++x) {
-            int shown = 0, alpha = 0;
-            for (int t = 0; t < 3; ++t) {
-                if (const int a = qAlpha(byTurn[t][x])) {
-                    ++shown;
-                    alpha = a;
-                }
-            }
-            if (shown > 1 || alpha != qAlpha(once[x]))
-                return false;
+            const QRgb a0 = byTurn[0][x] >> 24, a1 = byTurn[1][x] >> 24, a2 = byTurn[2][x] >> 24;
+            const QRgb shown = QRgb(a0 != 0) + QRgb(a1 != 0) + QRgb(a2 != 0);
+            meet |= QRgb(shown > 1) | ((a0 | a1 | a2) ^ (once[x] >> 24));
         }
+        if (meet)
+            return false;
     }
     return true;
 }
@@ -337,24 +341,39 @@ const QImage &Label::haloed(const QColor &colour)
         for (int x = 0; x < w; ++x)
             out[x] = static_cast<uchar>(qAlpha(row[x]));
     }
+    // Loops without branches inside, which the compiler turns into vector
+    // instructions: a new caption makes its halo at once.
     for (int k = 1; k <= r; ++k)
         for (int y = 0; y < h; ++y) {
             const uchar *in = wide[static_cast<size_t>(k) - 1].data() + static_cast<size_t>(y) * w;
             uchar *out = wide[static_cast<size_t>(k)].data() + static_cast<size_t>(y) * w;
-            for (int x = 0; x < w; ++x)
-                out[x] = std::max({in[x], x > 0 ? in[x - 1] : uchar(0), x + 1 < w ? in[x + 1] : uchar(0)});
+            if (w == 1) {
+                out[0] = in[0];
+                continue;
+            }
+            out[0] = std::max(in[0], in[1]);
+            for (int x = 1; x + 1 < w; ++x)
+                out[x] = std::max(std::max(in[x - 1], in[x]), in[x + 1]);
+            out[w - 1] = std::max(in[w - 2], in[w - 1]);
         }
     const QRgb halo = 0xff000000u | haloColour_;
+    QRgb byAlpha[256];
+    for (int a = 0; a < 256; ++a)
+        byAlpha[a] = qPremultiply(qRgba(qRed(halo), qGreen(halo), qBlue(halo), a));
     QImage image(ink.size(), QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(ratio);
+    std::vector<uchar> alpha(static_cast<size_t>(w));
     for (int y = 0; y < h; ++y) {
-        auto *row = reinterpret_cast<QRgb *>(image.scanLine(y));
-        for (int x = 0; x < w; ++x) {
-            uchar alpha = 0;
-            for (int dy = std::max(-r, -y); dy <= r && y + dy < h; ++dy)
-                alpha = std::max(alpha, wide[static_cast<size_t>(reach[static_cast<size_t>(std::abs(dy))])][static_cast<size_t>(y + dy) * w + x]);
-            row[x] = qPremultiply(qRgba(qRed(halo), qGreen(halo), qBlue(halo), alpha));
+        std::fill(alpha.begin(), alpha.end(), uchar(0));
+        for (int dy = std::max(-r, -y); dy <= r && y + dy < h; ++dy) {
+            const uchar *in = wide[static_cast<size_t>(reach[static_cast<size_t>(std::abs(dy))])].data()
+                + static_cast<size_t>(y + dy) * w;
+            for (int x = 0; x < w; ++x)
+                alpha[static_cast<size_t>(x)] = std::max(alpha[static_cast<size_t>(x)], in[x]);
         }
+        auto *row = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < w; ++x)
+            row[x] = byAlpha[alpha[static_cast<size_t>(x)]];
     }
     painter.begin(&image);
     painter.setPen(colour);
