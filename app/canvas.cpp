@@ -333,11 +333,12 @@ void Image::commit()
         for (int y = area.top(); y <= area.bottom(); ++y) {
             const auto *now = reinterpret_cast<const QRgb *>(image.constScanLine(y));
             const auto *was = reinterpret_cast<const QRgb *>(shown_.constScanLine(y));
-            int x = area.left();
-            while (x <= area.right() && now[x] == was[x])
-                ++x;
-            if (x > area.right())
+            // Most rows are the same: a whole-row compare finds them fastest.
+            if (std::memcmp(now + area.left(), was + area.left(), size_t(area.width()) * 4) == 0)
                 continue;
+            int x = area.left();
+            while (now[x] == was[x])
+                ++x;
             int last = area.right();
             while (now[last] == was[last])
                 --last;
