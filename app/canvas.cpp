@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QFontMetrics>
+#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
 #include <algorithm>
@@ -366,6 +367,24 @@ QRegion Image::hidden() const
     return region;
 }
 
+// The window's own surface under a painter, where the field's rows can be
+// copied into it as they stand: an image of the same format, placed without
+// scaling. Each frame's largest paint is that copy, and QPainter's way to
+// it (states, clips, a blend chosen per call) cost about half as much again.
+QImage *Image::rowsSurface(QPainter &painter, QImage::Format format)
+{
+    QPaintEngine *engine = painter.paintEngine();
+    if (!engine || engine->type() != QPaintEngine::Raster || !engine->paintDevice()
+        || engine->paintDevice()->devType() != QInternal::Image)
+        return nullptr;
+    auto *surface = static_cast<QImage *>(engine->paintDevice());
+    const QTransform &place = painter.deviceTransform();
+    if (surface->format() != format || surface->devicePixelRatio() != 1.0 || place.type() > QTransform::TxTranslate
+        || place.dx() != std::floor(place.dx()) || place.dy() != std::floor(place.dy()))
+        return nullptr;
+    return surface;
+}
+
 void Image::paintEvent(QPaintEvent *event)
 {
     requested_ = QRegion();
@@ -375,12 +394,20 @@ void Image::paintEvent(QPaintEvent *event)
     const QImage &image = canvas_->image();
     QPainter painter(this);
     // Only what changed, and what labels over the field changed above it.
-    // A rectangle at a time, clipped to itself: a plain copy of its rows.
     qint64 pixels = 0;
+    QImage *surface = rowsSurface(painter, image.format());
+    const QPoint at = surface ? painter.deviceTransform().map(QPoint()) : QPoint();
     for (const QRect &area : event->region()) {
+        pixels += qint64(area.width()) * area.height();
+        if (surface && surface->rect().contains(area.translated(at))) {
+            for (int y = area.top(); y <= area.bottom(); ++y)
+                std::memcpy(surface->scanLine(y + at.y()) + (area.left() + at.x()) * 4,
+                            image.constScanLine(y) + area.left() * 4, size_t(area.width()) * 4);
+            continue;
+        }
+        // A rectangle at a time, clipped to itself: a plain copy of its rows.
         painter.setClipRect(area);
         painter.drawImage(area, image, area);
-        pixels += qint64(area.width()) * area.height();
     }
     // A small paint is kept as what the screen shows; keeping a large one
     // costs a copy of the field, which then changes all over anyway.

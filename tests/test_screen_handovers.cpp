@@ -118,6 +118,27 @@ private slots:
         QCOMPARE(game.wakeUp(), 1);
     }
 
+    // The field hands over its surface as it stands, in a window's surface
+    // (an image) at any place, and through a painter's own way (a pixmap).
+    void theFieldPaintsItsSurfaceAsItStands()
+    {
+        for (bool calm : {false, true}) {
+            WakingGame game(calm);
+            ::phase = 20;
+            my.time = 30;
+            game.wakeUp();
+            const QImage &field = game.form->cg->canvas().image();
+            for (const QPoint at : {QPoint(0, 0), QPoint(7, 3)}) {
+                QImage image(field.width() + 10, field.height() + 10, QImage::Format_RGB32);
+                image.fill(Qt::black);
+                game.form->cg->render(&image, at);
+                QCOMPARE(image.copy(QRect(at, field.size())), field);
+                QCOMPARE(image.pixel(at + QPoint(field.width(), field.height())) & 0xffffffu, 0u);
+            }
+            QCOMPARE(game.form->cg->grab().toImage().convertToFormat(QImage::Format_RGB32), field);
+        }
+    }
+
     // A typed key shows at once, in one pass with the word redrawn under it.
     void aKeyIsOneHandOver()
     {
