@@ -294,7 +294,12 @@ Canvas &Image::canvas()
                 const QRegion fresh = unknown.subtracted(requested_);
                 if (!fresh.isEmpty()) {
                     requested_ += fresh;
-                    update(fresh.subtracted(hidden()));
+                    // The whole field, as each shaking frame asks: Qt itself
+                    // leaves out what opaque controls hide, with less work.
+                    if (fresh.rectCount() == 1 && fresh.boundingRect().contains(rect()))
+                        update();
+                    else
+                        update(fresh.subtracted(hidden()));
                 }
             }
             // Where it is known, what differs is asked for once the handler is done.
@@ -368,9 +373,11 @@ QRegion Image::hidden() const
 }
 
 // The window's own surface under a painter, where the field's rows can be
-// copied into it as they stand: an image of the same format, placed without
-// scaling. Each frame's largest paint is that copy, and QPainter's way to
-// it (states, clips, a blend chosen per call) cost about half as much again.
+// copied into it as they stand: an image placed without scaling, of the
+// field's format or premultiplied (the field's pixels are opaque, and an
+// opaque pixel has the same bytes in both). Each frame's largest paint is
+// that copy, and QPainter's way to it (states, clips, a blend chosen per
+// call) cost about half as much again.
 QImage *Image::rowsSurface(QPainter &painter, QImage::Format format)
 {
     QPaintEngine *engine = painter.paintEngine();
@@ -379,7 +386,9 @@ QImage *Image::rowsSurface(QPainter &painter, QImage::Format format)
         return nullptr;
     auto *surface = static_cast<QImage *>(engine->paintDevice());
     const QTransform &place = painter.deviceTransform();
-    if (surface->format() != format || surface->devicePixelRatio() != 1.0 || place.type() > QTransform::TxTranslate
+    const bool sameBytes = surface->format() == format
+        || (format == QImage::Format_RGB32 && surface->format() == QImage::Format_ARGB32_Premultiplied);
+    if (!sameBytes || surface->devicePixelRatio() != 1.0 || place.type() > QTransform::TxTranslate
         || place.dx() != std::floor(place.dx()) || place.dy() != std::floor(place.dy()))
         return nullptr;
     return surface;

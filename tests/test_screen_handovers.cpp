@@ -128,13 +128,17 @@ private slots:
             my.time = 30;
             game.wakeUp();
             const QImage &field = game.form->cg->canvas().image();
-            for (const QPoint at : {QPoint(0, 0), QPoint(7, 3)}) {
-                QImage image(field.width() + 10, field.height() + 10, QImage::Format_RGB32);
-                image.fill(Qt::black);
-                game.form->cg->render(&image, at);
-                QCOMPARE(image.copy(QRect(at, field.size())), field);
-                QCOMPARE(image.pixel(at + QPoint(field.width(), field.height())) & 0xffffffu, 0u);
-            }
+            // An X window's surface is premultiplied.
+            for (const QImage::Format format : {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied})
+                for (const QPoint at : {QPoint(0, 0), QPoint(7, 3)}) {
+                    QImage image(field.width() + 10, field.height() + 10, format);
+                    image.fill(Qt::transparent);
+                    const QImage blank = image;
+                    game.form->cg->render(&image, at);
+                    QCOMPARE(image.copy(QRect(at, field.size())), field.convertToFormat(format));
+                    const QPoint past = at + QPoint(field.width(), field.height());
+                    QCOMPARE(image.pixel(past), blank.pixel(past));
+                }
             QCOMPARE(game.form->cg->grab().toImage().convertToFormat(QImage::Format_RGB32), field);
         }
     }
