@@ -4,12 +4,12 @@
 
 #include <QCoreApplication>
 #include <QFontMetrics>
-#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 const QString gothicFace = QStringLiteral("ＭＳ Ｐゴシック");
 const QString minchoFace = QStringLiteral("ＭＳ Ｐ明朝");
@@ -372,25 +372,24 @@ QRegion Image::hidden() const
     return region;
 }
 
-// The window's own surface under a painter, where the field's rows can be
-// copied into it as they stand: an image placed without scaling, of the
-// field's format or premultiplied (the field's pixels are opaque, and an
-// opaque pixel has the same bytes in both). Each frame's largest paint is
-// that copy, and QPainter's way to it (states, clips, a blend chosen per
-// call) cost about half as much again.
-QImage *Image::rowsSurface(QPainter &painter, QImage::Format format)
+// The window's own surface, where the field's rows can be copied into it
+// as they stand: the image this paint goes to, unscaled, of the field's
+// format or premultiplied (the field's pixels are opaque, and an opaque pixel
+// has the same bytes in both). Each frame's largest paint is that copy, and
+// QPainter's way to it (a painter begun, states, clips, a blend chosen per
+// call) cost about half as much again; at is where the field's (0, 0) lies.
+QImage *Image::rowsSurface(QImage::Format format, QPoint *at) const
 {
-    QPaintEngine *engine = painter.paintEngine();
-    if (!engine || engine->type() != QPaintEngine::Raster || !engine->paintDevice()
-        || engine->paintDevice()->devType() != QInternal::Image)
+    QPoint offset;
+    QPaintDevice *device = redirected(&offset);
+    if (!device || device->devType() != QInternal::Image)
         return nullptr;
-    auto *surface = static_cast<QImage *>(engine->paintDevice());
-    const QTransform &place = painter.deviceTransform();
+    auto *surface = static_cast<QImage *>(device);
     const bool sameBytes = surface->format() == format
         || (format == QImage::Format_RGB32 && surface->format() == QImage::Format_ARGB32_Premultiplied);
-    if (!sameBytes || surface->devicePixelRatio() != 1.0 || place.type() > QTransform::TxTranslate
-        || place.dx() != std::floor(place.dx()) || place.dy() != std::floor(place.dy()))
+    if (!sameBytes || surface->devicePixelRatio() != 1.0)
         return nullptr;
+    *at = -offset;
     return surface;
 }
 
@@ -401,11 +400,11 @@ void Image::paintEvent(QPaintEvent *event)
     if (!drawn_)
         return;
     const QImage &image = canvas_->image();
-    QPainter painter(this);
     // Only what changed, and what labels over the field changed above it.
     qint64 pixels = 0;
-    QImage *surface = rowsSurface(painter, image.format());
-    const QPoint at = surface ? painter.deviceTransform().map(QPoint()) : QPoint();
+    QPoint at;
+    QImage *surface = rowsSurface(image.format(), &at);
+    std::optional<QPainter> painter;
     for (const QRect &area : event->region()) {
         pixels += qint64(area.width()) * area.height();
         if (surface && surface->rect().contains(area.translated(at))) {
@@ -415,8 +414,10 @@ void Image::paintEvent(QPaintEvent *event)
             continue;
         }
         // A rectangle at a time, clipped to itself: a plain copy of its rows.
-        painter.setClipRect(area);
-        painter.drawImage(area, image, area);
+        if (!painter)
+            painter.emplace(this);
+        painter->setClipRect(area);
+        painter->drawImage(area, image, area);
     }
     // A small paint is kept as what the screen shows; keeping a large one
     // costs a copy of the field, which then changes all over anyway.

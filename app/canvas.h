@@ -167,7 +167,7 @@ protected:
 private:
     // What opaque controls above the field hide of it.
     QRegion hidden() const;
-    static QImage *rowsSurface(QPainter &painter, QImage::Format format);
+    QImage *rowsSurface(QImage::Format format, QPoint *at) const;
 
     std::unique_ptr<Canvas> canvas_;
     bool drawn_ = false;
