@@ -372,6 +372,14 @@ QRegion Image::hidden() const
     return region;
 }
 
+// An area of 32-bit pixels copied row by row, to its place moved by at.
+static void copyRows(QImage &to, QPoint at, const QImage &from, const QRect &area)
+{
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        std::memcpy(to.scanLine(y + at.y()) + (area.left() + at.x()) * 4, from.constScanLine(y) + area.left() * 4,
+                    size_t(area.width()) * 4);
+}
+
 // The window's own surface, where the field's rows can be copied into it
 // as they stand: the image this paint goes to, unscaled, of the field's
 // format or premultiplied (the field's pixels are opaque, and an opaque pixel
@@ -408,9 +416,7 @@ void Image::paintEvent(QPaintEvent *event)
     for (const QRect &area : event->region()) {
         pixels += qint64(area.width()) * area.height();
         if (surface && surface->rect().contains(area.translated(at))) {
-            for (int y = area.top(); y <= area.bottom(); ++y)
-                std::memcpy(surface->scanLine(y + at.y()) + (area.left() + at.x()) * 4,
-                            image.constScanLine(y) + area.left() * 4, size_t(area.width()) * 4);
+            copyRows(*surface, at, image, area);
             continue;
         }
         // A rectangle at a time, clipped to itself: a plain copy of its rows.
@@ -428,8 +434,6 @@ void Image::paintEvent(QPaintEvent *event)
     if (shown_.isNull())
         shown_ = QImage(image.size(), image.format());
     for (const QRect &area : event->region())
-        for (int y = area.top(); y <= area.bottom(); ++y)
-            std::memcpy(shown_.scanLine(y) + area.left() * 4, image.constScanLine(y) + area.left() * 4,
-                        size_t(area.width()) * 4);
+        copyRows(shown_, QPoint(), image, area);
     known_ += event->region();
 }

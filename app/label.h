@@ -24,8 +24,6 @@ public:
     const std::string &caption() const { return caption_; }
     void setFontColor(TColor c);
     TColor fontColor() const { return fontColor_; }
-    // The colour given, or the style's text colour until one is.
-    QColor textColour() const;
     // How often the caption was laid out for painting.
     int layouts() const { return layouts_; }
     // A halo of this colour and width round the text, room for it kept on
@@ -37,6 +35,8 @@ protected:
 
 private:
     void fitToCaption();
+    // The colour given, or the style's text colour until one is.
+    QColor textColour() const;
     // Lays the caption out as QLabel does on every paint, once for each
     // caption, font, size and alignment.
     void layOut();
